@@ -1,0 +1,20 @@
+#pragma once
+// A named block of memory shared by every process of the same user that opens it.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tavrel::platform {
+
+class SharedMemory {
+ public:
+  virtual ~SharedMemory() = default;
+  virtual std::byte* Data() = 0;
+  virtual std::size_t Size() const = 0;
+};
+
+// Opens the block, creating it zero-filled when no process has it open.
+// Throws EFCreateError when it can be neither created nor opened.
+std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size);
+
+}  // namespace tavrel::platform

@@ -1,0 +1,211 @@
+#pragma once
+// TKorvo: the script interpreter as one reusable component. A host fills Define, Source and
+// DeclarePrototype, publishes variables, serves host routines and objects through the events, and
+// calls Execute as often as it likes. Statements and expressions run straight from their text.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "script/errors.h"
+#include "script/krv_parser.h"
+#include "script/tables.h"
+
+namespace tavrel::platform {
+class ProcessLauncher;
+class Dialogs;
+class Collator;
+class MessagePump;
+class Clock;
+}  // namespace tavrel::platform
+
+namespace korvo {
+
+using TStrings = std::vector<std::string>;
+
+// Event types. Err_CD is preset to -1 by the engine; a handler that succeeds sets it to 0.
+using TProcParam = std::function<void(const std::string& ProcName, std::int32_t Index, const TParamList& Argument,
+                                      std::int32_t& Err_CD)>;
+using TIntFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index, const TParamList& Argument,
+                                         std::int32_t& Err_CD, std::int64_t& ResultValue)>;
+using TRealFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index,
+                                          const TParamList& Argument, std::int32_t& Err_CD, double& ResultValue)>;
+using TStrFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index, const TParamList& Argument,
+                                         std::int32_t& Err_CD, std::string& ResultValue)>;
+using TErrorProc = std::function<void(std::int32_t Error_CD, std::string& Err_Message)>;
+// GS_Mode: 0 read, 1 write.
+using TIntObjParam = std::function<void(const std::string& ObjName, std::int32_t Index, std::uint8_t GS_Mode,
+                                        std::int32_t& Err_CD, std::int64_t& Value)>;
+using TRealObjParam = std::function<void(const std::string& ObjName, std::int32_t Index, std::uint8_t GS_Mode,
+                                         std::int32_t& Err_CD, double& Value)>;
+using TStrObjParam = std::function<void(const std::string& ObjName, std::int32_t Index, std::uint8_t GS_Mode,
+                                        std::int32_t& Err_CD, std::string& Value)>;
+
+// Operating-system services the built-ins need. A missing service gives the failure value of its
+// built-in (Exec 0, Shell 0, MessageBox 0, InputBox its default text); CompareStr without a collator
+// compares bytes; ProcessMessages without a pump does nothing; Sleep without a clock uses the
+// standard library.
+struct TKorvoServices {
+  tavrel::platform::ProcessLauncher* Processes = nullptr;
+  tavrel::platform::Dialogs* Dialogs = nullptr;
+  tavrel::platform::Collator* Collator = nullptr;
+  tavrel::platform::MessagePump* Messages = nullptr;
+  tavrel::platform::Clock* Clock = nullptr;
+  tavrel::platform::CodePage CodePage = tavrel::platform::CodePage::Utf8;
+};
+
+// Deepest nesting of parenthesised expressions, calls and statement lists before the run ends with
+// msg::kTooDeep instead of exhausting the stack.
+inline constexpr int kMaxNesting = 200;
+
+class TKorvo {
+ public:
+  explicit TKorvo(TKorvoServices services = {});
+  ~TKorvo();
+  TKorvo(const TKorvo&) = delete;
+  TKorvo& operator=(const TKorvo&) = delete;
+
+  // Published list properties (assigning copies the caller's lines).
+  TStrings& Define() { return FDefine; }
+  TStrings& Source() { return FSource; }
+  TStrings& DeclarePrototype() { return FDeclarePrototype; }
+  const TStrings& Define() const { return FDefine; }
+
+  // Published events; any may be left empty.
+  TProcParam ProcParam;
+  TIntFuncParam IntFuncParam;
+  TRealFuncParam RealFuncParam;
+  TStrFuncParam StrFuncParam;
+  TErrorProc ErrorProc;
+  TIntObjParam IntObjParam;
+  TRealObjParam RealObjParam;
+  TStrObjParam StrObjParam;
+
+  // Host operations on variables.
+  void AddIntVarEx(std::string_view Name, bool ReadOnly, std::int64_t Value, bool IsObject, std::int32_t Index);
+  void AddIntVar(std::string_view Name, bool ReadOnly, std::int64_t Value);
+  bool SetIntVar(std::string_view Name, std::int64_t Value);
+  void AddStrVarEx(std::string_view Name, std::string_view Text, bool ReadOnly, bool IsObject, std::int32_t Index);
+  void AddStrVar(std::string_view Name, std::string_view Text, bool ReadOnly);
+  std::string GetStrVar(std::string_view Name) const;
+  bool SetStrVar(std::string_view Name, std::string_view Text);
+
+  // Declares one routine from a prototype line.
+  void DeclareRoutine(std::string_view Line, bool BuiltIn);
+  // Runs Source once.
+  void Execute();
+
+  // Expression evaluation from text.
+  std::int64_t EvalInteger(std::string_view Text);
+  double EvalReal(std::string_view Text);
+  std::string EvalString(std::string_view Text);
+  // Runs a statement list.
+  void RunStatements(std::string_view Text);
+
+  // Turns a host event's non-zero Err_CD into the script error through ErrorProc.
+  [[noreturn]] void RaiseHostError(std::int32_t Err_CD);
+
+  // Read access to the tables, for hosts and tests.
+  const TVarList& VarList() const { return FVarList; }
+  const TRoutineList& ProcList() const { return FProcList; }
+  const TRoutineList& FuncList() const { return FFuncList; }
+  const TKorvoServices& Services() const { return FServices; }
+
+  // Builds the program text: each line's tokens without comments, one blank apart, lines joined by CR LF.
+  static std::string PrepareSource(const TStrings& Lines);
+
+ private:
+  friend class TNestingGuard;
+
+  // Expressions (integer family).
+  int ExprType(const TKRVParser& P) const;
+  std::int64_t IntRelation(TKRVParser& P);
+  std::int64_t IntSum(TKRVParser& P);
+  std::int64_t IntTerm(TKRVParser& P);
+  std::int64_t IntFactor(TKRVParser& P);
+  void ExpectRightParen(TKRVParser& P);
+  // Real family.
+  double RealRelation(TKRVParser& P);
+  double RealSum(TKRVParser& P);
+  double RealTerm(TKRVParser& P);
+  double RealFactor(TKRVParser& P);
+  // String family.
+  std::string StrRelation(TKRVParser& P);
+  std::string StrSum(TKRVParser& P);
+  std::string StrFactor(TKRVParser& P);
+
+  // Operands and calls.
+  std::int64_t IntOperand(TKRVParser& P);
+  double RealOperand(TKRVParser& P);
+  std::string StrOperand(TKRVParser& P);
+  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name);
+  double CallRealFunction(TKRVParser& P, const std::string& Name);
+  std::string CallStrFunction(TKRVParser& P, const std::string& Name);
+
+  // Built-ins, selected by Index within their result type's group; the arguments are in Params.
+  std::int64_t RunIntBuiltIn(TKRVParser& P, const TPrototype& Proto);
+  double RunRealBuiltIn(TKRVParser& P, const TPrototype& Proto);
+  std::string RunStrBuiltIn(TKRVParser& P, const TPrototype& Proto);
+
+  // Statement scanning on the current statement parser.
+  std::string ReadUntil(TKRVParser& P, std::initializer_list<std::string_view> Terminators);
+  std::string ReadBranch(TKRVParser& P, bool RepeatBody = false);
+  bool MatchCaseLabels(std::string_view Labels, std::int64_t Selector);
+
+  // Statements.
+  void Assign(TKRVParser& P, TVarRecord& Var);
+  void RunCompound(TKRVParser& P);
+  void RunIf(TKRVParser& P);
+  void RunCase(TKRVParser& P);
+  void RunFor(TKRVParser& P);
+  void RunWhile(TKRVParser& P);
+  void RunRepeat(TKRVParser& P);
+  void CallProcedure(TKRVParser& P, const std::string& Name);
+
+  // Execute's VAR section.
+  void DeclareVarGroup(TKRVParser& P);
+
+  bool FBreak = false;
+  bool FContinue = false;
+  bool FExit = false;
+  TRoutineList FProcList;
+  TRoutineList FFuncList;
+  TVarList FVarList;
+  std::unique_ptr<TKRVParser> FParser;
+  TStrings FDefine;
+  TStrings FSource;
+  TStrings FDeclarePrototype;
+  TKorvoServices FServices;
+  int FNesting = 0;
+};
+
+// Counts one level of nesting for as long as it lives; throws msg::kTooDeep past kMaxNesting.
+class TNestingGuard {
+ public:
+  explicit TNestingGuard(TKorvo& k) : FKorvo(k) {
+    if (++FKorvo.FNesting > kMaxNesting) {
+      --FKorvo.FNesting;
+      ThrowScript(msg::kTooDeep);
+    }
+  }
+  ~TNestingGuard() { --FKorvo.FNesting; }
+  TNestingGuard(const TNestingGuard&) = delete;
+  TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+ private:
+  TKorvo& FKorvo;
+};
+
+// Text-to-integer rule: blanks, sign, "$"/"0x" hex or decimal, nothing after; fallback otherwise.
+std::int64_t TextToInt(std::string_view Text, std::int64_t Default);
+// Text-to-real rule; false when the text is no number or lies beyond the double range.
+bool TextToReal(std::string_view Text, double& Value);
+// The value of one string-literal token.
+std::string DecodeStrLiteral(std::string_view TokenText);
+// The general number format with 15 significant digits.
+std::string FloatToStr(double Value);
+
+}  // namespace korvo
