@@ -1,0 +1,10 @@
+#pragma once
+// The message of an error that ends the program: always printed to standard error, and shown in an
+// error dialog titled with the program's name when one can be shown.
+#include <string>
+
+namespace tavrel::platform {
+
+void ShowErrorBox(const std::string& program_name, const std::string& message);
+
+}  // namespace tavrel::platform
