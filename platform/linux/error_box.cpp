@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/linux/dialog_client.h"
+
 namespace tavrel::platform {
 
 void ShowErrorBox(const std::string& program_name, const std::string& message) {
+  // Printed first, so the message survives even when no dialog can be shown or the dialog hangs.
   std::fprintf(stderr, "%s: %s\n", program_name.c_str(), message.c_str());
   std::fflush(stderr);
+  DialogClient(DialogClient::FindCompanion()).ShowError(program_name, message);
 }
 
 }  // namespace tavrel::platform

@@ -1,0 +1,58 @@
+#pragma once
+// Thin wrappers over posix_spawn and waitpid shared by the program launcher and the dialog client.
+// Failures come back as text naming the call, e.g. "posix_spawnp: ENOENT".
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrel::platform {
+
+// Owns a file descriptor; closes it when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  int Release();
+  void Reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// "call: ENAME" for an errno value.
+std::string SystemErrorText(const char* call, int error_number);
+
+struct SpawnRequest {
+  std::string program;              // a path, or a bare name searched on PATH when search_path is set
+  std::vector<std::string> argv;    // argv[0] included
+  bool search_path = false;
+  int stdout_fd = -1;               // duplicated onto the child's standard output when >= 0
+  bool stdin_from_null = false;     // the child reads /dev/null instead of our standard input
+};
+
+struct SpawnResult {
+  pid_t pid = -1;                   // -1 when the program could not be started
+  std::string error;                // set when pid is -1
+};
+
+// Starts the program with the caller's environment and working directory, default signal dispositions,
+// an empty signal mask and only the standard descriptors inherited. A program that cannot be executed
+// (missing, not executable, not a valid executable) is reported as a failure, not as a child exit.
+SpawnResult SpawnChild(const SpawnRequest& request);
+
+// Blocks until the child ends: its exit status, or 128 + the signal number that killed it; -1 when
+// waitpid fails (error set).
+int WaitChild(pid_t pid, std::string* error);
+
+// The path of the first executable regular file named name in the directories of PATH, or "".
+std::string FindOnPath(const std::string& name);
+
+}  // namespace tavrel::platform

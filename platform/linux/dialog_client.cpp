@@ -1,0 +1,110 @@
+#include "platform/linux/dialog_client.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/linux/child_process.h"
+
+namespace tavrel::platform {
+
+namespace {
+
+constexpr const char* kCompanionName = "tavrel-dialog";
+constexpr int kExitAnswered = 0;
+
+bool DisplayAvailable() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+
+// Reads until end of file; false on a read error.
+bool ReadAll(int fd, std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+DialogClient::DialogClient() : companion_(FindCompanion()) {}
+
+DialogClient::DialogClient(std::string companion_path) : companion_(std::move(companion_path)) {}
+
+std::string DialogClient::FindCompanion() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::string beside = (self.parent_path() / kCompanionName).string();
+    if (IsExecutable(beside)) return beside;
+  }
+  return FindOnPath(kCompanionName);
+}
+
+std::optional<DialogClient::Reply> DialogClient::Run(const std::vector<std::string>& args) const {
+  if (!DisplayAvailable() || !IsExecutable(companion_)) return std::nullopt;
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  UniqueFd read_end(fds[0]);
+  UniqueFd write_end(fds[1]);
+
+  SpawnRequest request;
+  request.program = companion_;
+  request.argv.push_back(kCompanionName);
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.stdout_fd = write_end.Get();
+  request.stdin_from_null = true;
+  const SpawnResult spawned = SpawnChild(request);
+  write_end.Reset();  // the child holds the only write end now, so its exit ends our read
+  if (spawned.pid < 0) return std::nullopt;
+
+  Reply reply{-1, {}};
+  const bool read_ok = ReadAll(read_end.Get(), reply.output);
+  reply.exit_status = WaitChild(spawned.pid, nullptr);
+  if (!read_ok || reply.exit_status < 0) return std::nullopt;
+  return reply;
+}
+
+std::int32_t DialogClient::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags) {
+  const std::optional<Reply> reply = Run({"message", "--title=" + caption,
+                                          "--flags=" + std::to_string(static_cast<std::uint32_t>(flags)), "--", text});
+  if (!reply || reply->exit_status != kExitAnswered) return 0;
+  std::int32_t code = 0;
+  const char* begin = reply->output.data();
+  const char* end = begin + reply->output.size();
+  const auto [stop, ec] = std::from_chars(begin, end, code);
+  if (ec != std::errc{} || (stop != end && *stop != '\n')) return 0;
+  return code;
+}
+
+std::string DialogClient::InputBox(const std::string& caption, const std::string& prompt,
+                                   const std::string& default_text) {
+  const std::optional<Reply> reply =
+      Run({"input", "--title=" + caption, "--prompt=" + prompt, "--default=" + default_text});
+  if (!reply || reply->exit_status != kExitAnswered) return default_text;
+  std::string text = reply->output;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+bool DialogClient::ShowError(const std::string& title, const std::string& message) {
+  const std::optional<Reply> reply = Run({"error", "--title=" + title, "--", message});
+  return reply && reply->exit_status == kExitAnswered;
+}
+
+}  // namespace tavrel::platform

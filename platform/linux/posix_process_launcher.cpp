@@ -1,0 +1,111 @@
+#include "platform/linux/posix_process_launcher.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+
+#include "platform/linux/child_process.h"
+#include "platform/linux/command_line_words.h"
+
+namespace tavrel::platform {
+
+namespace {
+
+// "scheme:rest" with a scheme of at least two characters (so "C:x" style names are not taken).
+bool LooksLikeUri(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon < 2 || colon + 1 >= text.size()) return false;
+  if (std::isalpha(static_cast<unsigned char>(text[0])) == 0) return false;
+  return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+  });
+}
+
+bool IsExecutableFile(const struct stat& st, const std::string& path) {
+  return S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+PosixProcessLauncher::~PosixProcessLauncher() { ReapFinished(); }
+
+void PosixProcessLauncher::ReapFinished() {
+  std::erase_if(unwaited_, [](pid_t pid) {
+    int status = 0;
+    const pid_t rc = ::waitpid(pid, &status, WNOHANG);
+    // Gone (reaped now) or no longer ours to wait for (ECHILD): either way drop it.
+    return rc == pid || (rc < 0 && errno != EINTR);
+  });
+}
+
+std::int64_t PosixProcessLauncher::Start(const std::string& program, std::vector<std::string> argv, bool search_path,
+                                         bool wait) {
+  SpawnRequest request;
+  request.program = program;
+  request.argv = std::move(argv);
+  request.search_path = search_path;
+  const SpawnResult spawned = SpawnChild(request);
+  if (spawned.pid < 0) {
+    last_error_ = spawned.error;
+    return 0;
+  }
+  last_error_.clear();
+  if (!wait) {
+    unwaited_.push_back(spawned.pid);
+    return -1;
+  }
+  const int status = WaitChild(spawned.pid, &last_error_);
+  return status < 0 ? 0 : status;
+}
+
+std::int64_t PosixProcessLauncher::Exec(const std::string& path, const std::string& command_line, bool wait) {
+  ReapFinished();
+  std::vector<std::string> argv{path};
+  for (std::string& word : SplitCommandLine(command_line)) argv.push_back(std::move(word));
+  return Start(path, std::move(argv), path.find('/') == std::string::npos, wait);
+}
+
+std::uint32_t PosixProcessLauncher::ShellOpen(const std::string& path, const std::string& command_line) {
+  ReapFinished();
+  if (path.empty()) {
+    last_error_ = SystemErrorText("stat", ENOENT);
+    return kShellFileNotFound;
+  }
+  std::vector<std::string> argv{path};
+  for (std::string& word : SplitCommandLine(command_line)) argv.push_back(std::move(word));
+
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!IsExecutableFile(st, path)) return OpenDocument(path);
+    // An existing file is run from where it is, even when its name holds no "/".
+    return Start(path, std::move(argv), false, false) == 0 ? kShellFailed : kShellOpened;
+  }
+  const int stat_error = errno;
+  if (stat_error != ENOENT && stat_error != ENOTDIR) {
+    last_error_ = SystemErrorText("stat", stat_error);
+    return kShellFailed;
+  }
+  if (path.find('/') == std::string::npos && !FindOnPath(path).empty()) {
+    return Start(path, std::move(argv), true, false) == 0 ? kShellFailed : kShellOpened;
+  }
+  if (LooksLikeUri(path)) return OpenDocument(path);
+  last_error_ = SystemErrorText("stat", stat_error);
+  return kShellFileNotFound;
+}
+
+std::uint32_t PosixProcessLauncher::OpenDocument(const std::string& path) {
+  const std::string opener = FindOnPath("xdg-open");
+  if (opener.empty()) {
+    last_error_ = "xdg-open: not found on PATH";
+    return kShellNoAssociation;
+  }
+  // A name that begins with "-" must not be read as an option by the opener.
+  const std::string argument = path.front() == '-' ? "./" + path : path;
+  return Start(opener, {"xdg-open", argument}, false, false) == 0 ? kShellFailed : kShellOpened;
+}
+
+}  // namespace tavrel::platform

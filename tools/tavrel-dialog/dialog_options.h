@@ -1,0 +1,26 @@
+#pragma once
+// The command line of tavrel-dialog: one dialog kind, its options and its text.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrel::dialog {
+
+enum class DialogKind { Message, Input, Error, Help };
+
+struct DialogOptions {
+  DialogKind kind = DialogKind::Help;
+  std::string title;
+  std::string text;          // message and error: the body
+  std::string prompt;        // input: the label above the entry
+  std::string default_text;  // input: the entry's initial text
+  std::uint32_t flags = 0;   // message: the MB_ style bits
+};
+
+// Parses argv after the program name. Returns nothing and sets error on a usage error.
+std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char kUsage[];
+
+}  // namespace tavrel::dialog
