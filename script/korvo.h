@@ -156,6 +156,7 @@ class TKorvo {
   bool MatchCaseLabels(std::string_view Labels, std::int64_t Selector);
 
   // Statements.
+  void RunStatement(std::string_view Text);
   void Assign(TKRVParser& P, TVarRecord& Var);
   void RunCompound(TKRVParser& P);
   void RunIf(TKRVParser& P);
@@ -167,6 +168,16 @@ class TKorvo {
 
   // Execute's VAR section.
   void DeclareVarGroup(TKRVParser& P);
+
+  // The built-in catalogue, declared once by the constructor.
+  void DeclareCatalogue();
+  // Reads one argument text per parameter of Proto from P (which stands on the first argument) and
+  // evaluates them left to right; only when all are evaluated are they stored into Proto's records,
+  // so a call nested in a later argument cannot disturb the arguments of this call. Leaves P on the
+  // token that ended the last argument.
+  void BindArguments(TKRVParser& P, TPrototype& Proto);
+  // Drops the STRING argument copies of the call that has just run.
+  static void ReleaseArguments(TPrototype& Proto);
 
   bool FBreak = false;
   bool FContinue = false;
@@ -180,6 +191,8 @@ class TKorvo {
   TStrings FDeclarePrototype;
   TKorvoServices FServices;
   int FNesting = 0;
+  // Set while Execute runs; a nested Execute from a host event is refused.
+  bool FRunning = false;
 };
 
 // Counts one level of nesting for as long as it lives; throws msg::kTooDeep past kMaxNesting.

@@ -1,0 +1,214 @@
+// The integer family: ExprType, EvalInteger and the four levels of the integer grammar, and the
+// text-to-integer rule. Integer arithmetic wraps modulo 2^64; it is done on unsigned values so that
+// no overflow is undefined.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/korvo.h"
+#include "script/real_math.h"
+
+namespace korvo {
+namespace {
+
+using U64 = std::uint64_t;
+
+std::int64_t Wrap(U64 v) { return static_cast<std::int64_t>(v); }
+std::int64_t Truth(bool b) { return b ? -1 : 0; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Only the low byte of the count matters: 0..63 shift, 64..127 clear, 128..255 shift by count mod 32.
+U64 Shift(U64 v, std::int64_t count, bool left) {
+  const unsigned b = static_cast<unsigned>(static_cast<U64>(count) & 0xFFu);
+  unsigned by;
+  if (b < 64) {
+    by = b;
+  } else if (b < 128) {
+    return 0;
+  } else {
+    by = b % 32;
+  }
+  return left ? v << by : v >> by;
+}
+
+std::int64_t Div(std::int64_t v, std::int64_t w) {
+  if (w == 0) ThrowArithmetic(msg::kDivByZero);
+  if (w == -1) return Wrap(0 - static_cast<U64>(v));  // INT64_MIN div -1 stays INT64_MIN
+  return v / w;
+}
+
+std::int64_t Mod(std::int64_t v, std::int64_t w) {
+  if (w == 0) ThrowArithmetic(msg::kDivByZero);
+  if (w == -1) return 0;
+  return v % w;
+}
+
+}  // namespace
+
+// Text -> {" "} ["-"|"+"] (("$"|"0x"|"0X") hexdigit {hexdigit} | digit {digit})
+std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
+  std::size_t i = 0;
+  const std::size_t n = Text.size();
+  while (i < n && Text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';
+  if (i >= n) return Default;
+  U64 value = 0;
+  if (Text[i] == '$' || (Text[i] == '0' && i + 1 < n && (Text[i + 1] == 'x' || Text[i + 1] == 'X'))) {
+    i += Text[i] == '$' ? 1 : 2;
+    if (i >= n) return Default;
+    int significant = 0;
+    for (; i < n; ++i) {
+      const int d = HexValue(Text[i]);
+      if (d < 0) return Default;
+      if (value != 0 || d != 0) ++significant;
+      if (significant > 16) return Default;
+      value = (value << 4) | static_cast<U64>(d);
+    }
+  } else {
+    const U64 limit = negative ? (U64{1} << 63) : (U64{1} << 63) - 1;
+    for (; i < n; ++i) {
+      if (!IsDigit(Text[i])) return Default;
+      const auto d = static_cast<U64>(Text[i] - '0');
+      if (value > (limit - d) / 10) return Default;
+      value = value * 10 + d;
+    }
+  }
+  return Wrap(negative ? 0 - value : value);
+}
+
+int TKorvo::ExprType(const TKRVParser& P) const {
+  switch (P.Kind()) {
+    case tkString:
+      return vtString;
+    case tkInteger:
+      return vtInteger;
+    case tkReal:
+      return vtReal;
+    case tkIdent:
+      if (const TVarRecord* var = FVarList.Lookup(P.Token())) return var->VarType;
+      if (const TPrototype* fn = FFuncList.Lookup(P.Token())) return fn->ResultType;
+      return kNoType;
+    default:
+      return kNoType;
+  }
+}
+
+std::int64_t TKorvo::EvalInteger(std::string_view Text) {
+  TNestingGuard guard(*this);
+  TKRVParser p(Text);
+  switch (ExprType(p)) {
+    case vtReal:
+      return RealToInt(RealRelation(p));
+    case vtString:
+      return TextToInt(StrRelation(p), -1);
+    default:
+      return IntRelation(p);
+  }
+}
+
+void TKorvo::ExpectRightParen(TKRVParser& P) {
+  if (!P.Accept(")")) ThrowScript(msg::kMissingRightParen);
+}
+
+// IntRelation -> IntSum {("=" | "<>" | "<" | "<=" | ">" | ">=") IntSum}
+std::int64_t TKorvo::IntRelation(TKRVParser& P) {
+  std::int64_t v = IntSum(P);
+  for (;;) {
+    if (P.Accept("=")) {
+      v = Truth(v == IntSum(P));
+    } else if (P.Accept("<>")) {
+      v = Truth(v != IntSum(P));
+    } else if (P.Accept("<")) {
+      v = Truth(v < IntSum(P));
+    } else if (P.Accept("<=")) {
+      v = Truth(v <= IntSum(P));
+    } else if (P.Accept(">")) {
+      v = Truth(v > IntSum(P));
+    } else if (P.Accept(">=")) {
+      v = Truth(v >= IntSum(P));
+    } else {
+      return v;
+    }
+  }
+}
+
+// IntSum -> IntTerm {("+" | "-" | "or" | "xor") IntTerm}
+std::int64_t TKorvo::IntSum(TKRVParser& P) {
+  std::int64_t v = IntTerm(P);
+  for (;;) {
+    if (P.Accept("+")) {
+      v = Wrap(static_cast<U64>(v) + static_cast<U64>(IntTerm(P)));
+    } else if (P.Accept("-")) {
+      v = Wrap(static_cast<U64>(v) - static_cast<U64>(IntTerm(P)));
+    } else if (P.Accept("or")) {
+      v |= IntTerm(P);
+    } else if (P.Accept("xor")) {
+      v ^= IntTerm(P);
+    } else {
+      return v;
+    }
+  }
+}
+
+// IntTerm -> ["not"] IntFactor {("*" | "div" | "mod" | "and" | "shl" | "shr") IntFactor}
+std::int64_t TKorvo::IntTerm(TKRVParser& P) {
+  std::int64_t v = P.Accept("not") ? ~IntFactor(P) : IntFactor(P);
+  for (;;) {
+    if (P.Accept("*")) {
+      v = Wrap(static_cast<U64>(v) * static_cast<U64>(IntFactor(P)));
+    } else if (P.Accept("div")) {
+      v = Div(v, IntFactor(P));
+    } else if (P.Accept("mod")) {
+      v = Mod(v, IntFactor(P));
+    } else if (P.Accept("and")) {
+      v &= IntFactor(P);
+    } else if (P.Accept("shl")) {
+      v = Wrap(Shift(static_cast<U64>(v), IntFactor(P), true));
+    } else if (P.Accept("shr")) {
+      v = Wrap(Shift(static_cast<U64>(v), IntFactor(P), false));
+    } else {
+      return v;
+    }
+  }
+}
+
+// IntFactor -> "(" Expression ")" | "+" IntTerm | "-" IntTerm | IntOperand
+std::int64_t TKorvo::IntFactor(TKRVParser& P) {
+  if (P.Accept("(")) {
+    TNestingGuard guard(*this);
+    std::int64_t v;
+    switch (ExprType(P)) {
+      case vtReal:
+        v = RealToInt(RealRelation(P));
+        break;
+      case vtString:
+        v = TextToInt(StrRelation(P), -1);
+        break;
+      default:
+        v = IntRelation(P);
+        break;
+    }
+    ExpectRightParen(P);
+    return v;
+  }
+  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept("+")) {
+    TNestingGuard guard(*this);
+    return IntTerm(P);
+  }
+  if (P.Accept("-")) {
+    TNestingGuard guard(*this);
+    return Wrap(0 - static_cast<U64>(IntTerm(P)));
+  }
+  return IntOperand(P);
+}
+
+}  // namespace korvo

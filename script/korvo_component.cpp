@@ -1,0 +1,97 @@
+// TKorvo's construction, destruction, the host operations on variables and the host error report.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "script/korvo.h"
+
+namespace korvo {
+namespace {
+
+// A text stored in a record ends at its first NUL byte.
+std::string_view UpToNul(std::string_view text) {
+  const auto nul = text.find('\0');
+  return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+}  // namespace
+
+TKorvo::TKorvo(TKorvoServices services) : FServices(services) {
+  AddIntVar("True", true, -1);
+  AddIntVar("False", true, 0);
+  AddStrVar("Nil", "", true);
+  DeclareCatalogue();
+}
+
+TKorvo::~TKorvo() {
+  // The lists first, then the routine tables, then the variables.
+  FDeclarePrototype.clear();
+  FSource.clear();
+  FDefine.clear();
+  FFuncList = TRoutineList();
+  FProcList = TRoutineList();
+  FVarList = TVarList();
+}
+
+void TKorvo::AddIntVarEx(std::string_view Name, bool ReadOnly, std::int64_t Value, bool IsObject,
+                         std::int32_t Index) {
+  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
+  auto rec = std::make_unique<TVarRecord>();
+  rec->HostDefined = true;
+  rec->ReadOnly = ReadOnly;
+  rec->IsObject = IsObject;
+  rec->Index = Index;
+  rec->VarType = vtInteger;
+  rec->IntValue = Value;
+  FVarList.Add(std::string(Name), std::move(rec));
+}
+
+void TKorvo::AddIntVar(std::string_view Name, bool ReadOnly, std::int64_t Value) {
+  AddIntVarEx(Name, ReadOnly, Value, false, 0);
+}
+
+bool TKorvo::SetIntVar(std::string_view Name, std::int64_t Value) {
+  TVarRecord* rec = FVarList.Lookup(Name);
+  if (rec == nullptr || rec->VarType != vtInteger || !rec->HostDefined) return false;
+  rec->IntValue = Value;
+  return true;
+}
+
+void TKorvo::AddStrVarEx(std::string_view Name, std::string_view Text, bool ReadOnly, bool IsObject,
+                         std::int32_t Index) {
+  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
+  auto rec = std::make_unique<TVarRecord>();
+  rec->HostDefined = true;
+  rec->ReadOnly = ReadOnly;
+  rec->IsObject = IsObject;
+  rec->Index = Index;
+  rec->VarType = vtString;
+  rec->StrValue = std::string(UpToNul(Text));
+  FVarList.Add(std::string(Name), std::move(rec));
+}
+
+void TKorvo::AddStrVar(std::string_view Name, std::string_view Text, bool ReadOnly) {
+  AddStrVarEx(Name, Text, ReadOnly, false, 0);
+}
+
+std::string TKorvo::GetStrVar(std::string_view Name) const {
+  const TVarRecord* rec = FVarList.Lookup(Name);
+  if (rec == nullptr || rec->VarType != vtString || !rec->HostDefined) return {};
+  return rec->StrValue;
+}
+
+bool TKorvo::SetStrVar(std::string_view Name, std::string_view Text) {
+  TVarRecord* rec = FVarList.Lookup(Name);
+  if (rec == nullptr || rec->VarType != vtString || !rec->HostDefined) return false;
+  rec->StrValue = std::string(UpToNul(Text));
+  return true;
+}
+
+void TKorvo::RaiseHostError(std::int32_t Err_CD) {
+  std::string message;
+  if (ErrorProc) ErrorProc(Err_CD, message);
+  // The host alone words its errors: the message is used as it is, without a pattern.
+  throw EScriptError(message);
+}
+
+}  // namespace korvo

@@ -1,0 +1,104 @@
+// The string family: EvalString, its three levels, and the value of a string-literal token.
+#include <string>
+#include <string_view>
+
+#include "script/korvo.h"
+
+namespace korvo {
+namespace {
+
+std::string Truth(bool b) { return b ? "-1" : "0"; }
+
+int DigitValue(char c, bool hex) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// Literal -> "'" {byte | "''"} "'" | "#" digit{digit} | "#$" hexdigit{hexdigit}
+std::string DecodeStrLiteral(std::string_view TokenText) {
+  const std::string_view t = TokenText;
+  if (t.empty()) return {};
+  if (t.front() == '\'' && t.back() == '\'') {
+    std::string out;
+    if (t.size() < 2) return out;
+    const std::string_view body = t.substr(1, t.size() - 2);
+    out.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      out.push_back(body[i]);
+      if (body[i] == '\'' && i + 1 < body.size() && body[i + 1] == '\'') ++i;
+    }
+    return out;
+  }
+  if (t.find('#') == std::string_view::npos) return std::string(t);  // a literal left open
+  // A character code: at most three digits count, wherever the token's "#" stands.
+  const bool hex = t.find("#$") != std::string_view::npos;
+  const std::string_view digits = t.substr(hex ? 2 : 1, 3);
+  int code = 0;
+  bool valid = !digits.empty();
+  for (char c : digits) {
+    const int d = DigitValue(c, hex);
+    if (d < 0) {
+      valid = false;
+      break;
+    }
+    code = code * (hex ? 16 : 10) + d;
+  }
+  if (!valid) {
+    throw EConvertError(FormatMessage(msg::kNotInteger, hex ? "0x" + std::string(digits) : std::string(digits)));
+  }
+  if (code >= 256) return {};
+  return std::string(1, static_cast<char>(code));
+}
+
+std::string TKorvo::EvalString(std::string_view Text) {
+  TNestingGuard guard(*this);
+  TKRVParser p(Text);
+  return StrRelation(p);
+}
+
+// StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
+std::string TKorvo::StrRelation(TKRVParser& P) {
+  std::string v = StrSum(P);
+  for (;;) {
+    if (P.Accept("=")) {
+      v = Truth(v == StrSum(P));
+    } else if (P.Accept("<>")) {
+      v = Truth(v != StrSum(P));
+    } else if (P.Accept("<")) {
+      v = Truth(v < StrSum(P));
+    } else if (P.Accept("<=")) {
+      v = Truth(v <= StrSum(P));
+    } else if (P.Accept(">")) {
+      v = Truth(v > StrSum(P));
+    } else if (P.Accept(">=")) {
+      v = Truth(v >= StrSum(P));
+    } else {
+      return v;
+    }
+  }
+}
+
+// StrSum -> StrFactor {("+" StrFactor | StringLiteral)}
+std::string TKorvo::StrSum(TKRVParser& P) {
+  std::string v = StrFactor(P);
+  while (P.Accept("+") || P.Kind() == tkString) v += StrFactor(P);
+  return v;
+}
+
+// StrFactor -> "(" StrRelation ")" | StrOperand
+std::string TKorvo::StrFactor(TKRVParser& P) {
+  if (P.Accept("(")) {
+    TNestingGuard guard(*this);
+    std::string v = StrRelation(P);
+    ExpectRightParen(P);
+    return v;
+  }
+  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  return StrOperand(P);
+}
+
+}  // namespace korvo
