@@ -1,0 +1,176 @@
+#include "caption/title_overlay.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "platform/errors.h"
+
+namespace tavrel::caption {
+namespace {
+
+constexpr int kAttempts = 5;
+constexpr std::uint32_t kRetryPauseMs = 100;
+
+// Index of the first byte where caption departs from the old prefix (or where the compared part ends).
+std::size_t PrefixBound(const std::string& prefix, const std::string& caption) {
+  if (prefix.empty()) return 0;
+  const std::size_t limit = std::min(prefix.size(), caption.size());
+  return static_cast<std::size_t>(
+      std::mismatch(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(limit), caption.begin()).first -
+      prefix.begin());
+}
+
+// Exclusive end of the part of caption that precedes what still agrees with the old suffix, plus one
+// byte; the whole caption when there is no old suffix.
+std::size_t SuffixBound(const std::string& suffix, const std::string& caption) {
+  if (suffix.empty()) return caption.size();
+  const auto c_len = static_cast<std::ptrdiff_t>(caption.size());
+  const auto x_len = static_cast<std::ptrdiff_t>(suffix.size());
+  const std::ptrdiff_t shift = c_len - x_len;  // caption position = suffix position + shift
+  const std::ptrdiff_t lowest = x_len > c_len ? 0 : shift;
+  std::ptrdiff_t j = c_len - 1;
+  while (j >= lowest && suffix[static_cast<std::size_t>(j - shift)] == caption[static_cast<std::size_t>(j)]) --j;
+  return std::min(static_cast<std::size_t>(j + 2), caption.size());
+}
+
+// True when text appears in caption at byte index at.
+bool OccursAt(const std::string& caption, std::size_t at, const std::string& text) {
+  return at <= caption.size() && caption.size() - at >= text.size() && caption.compare(at, text.size(), text) == 0;
+}
+
+std::string Tail(const std::string& s, std::size_t from) { return from < s.size() ? s.substr(from) : std::string(); }
+
+}  // namespace
+
+TAdtitle::TAdtitle(platform::WindowSystem& windows, platform::Clock& clock, std::vector<std::string> exclusions)
+    : FWindows(windows), FClock(clock), FExclusions(std::move(exclusions)) {}
+
+TAdtitle::~TAdtitle() {
+  FText.clear();
+  try {
+    Refresh();
+  } catch (const platform::PlatformError&) {
+    // The window system is gone (lost X connection); there is no caption left to clean.
+  }
+}
+
+void TAdtitle::SetText(std::string_view text) {
+  if (text == FText) return;
+  FText.assign(text);
+  Refresh();
+}
+
+void TAdtitle::Refresh() {
+  const platform::WindowHandle foreground = GetTargetWindow();
+  FForegroundWnd = foreground;
+  if (foreground != platform::kNoWindow) {
+    if (foreground != FLastWnd) Restore(FLastWnd);
+    FTargetWnd = foreground;
+  } else {
+    // Nothing visible has the foreground: keep serving the last window while it stays visible.
+    if (FLastWnd == platform::kNoWindow || !FWindows.IsWindowVisible(FLastWnd)) return;
+    FTargetWnd = FLastWnd;
+  }
+  Splice(FTargetWnd, FText);
+  FLastWnd = FTargetWnd;
+}
+
+platform::WindowHandle TAdtitle::GetTargetWindow() {
+  const platform::WindowHandle wnd = FWindows.GetForegroundWindow();
+  if (wnd != platform::kNoWindow && FWindows.IsWindowVisible(wnd)) return wnd;
+  return platform::kNoWindow;
+}
+
+std::string TAdtitle::GetCaption(platform::WindowHandle wnd) {
+  if (wnd == platform::kNoWindow) return {};
+  return FWindows.GetWindowText(wnd);
+}
+
+bool TAdtitle::IsExcluded(const std::string& caption) const {
+  return std::any_of(FExclusions.begin(), FExclusions.end(), [&](const std::string& line) {
+    return !line.empty() && caption.find(line) != std::string::npos;
+  });
+}
+
+void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
+  if (wnd == platform::kNoWindow) {
+    FSegments.Clear();
+    return;
+  }
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1) FClock.Sleep(kRetryPauseMs);
+    const std::string caption = GetCaption(wnd);
+    if (IsExcluded(caption)) return;
+
+    const std::string prefix = FSegments.GetItem(TLiStr::kPrefix);
+    const std::string inserted = FSegments.GetItem(TLiStr::kInserted);
+    const std::string suffix = FSegments.GetItem(TLiStr::kSuffix);
+    const std::string joined = FSegments.Join();
+
+    if (caption == joined) {
+      // The caption is still what we wrote or last recorded.
+      if (inserted == text) break;
+    } else if (caption.empty() || joined.empty() || inserted.empty()) {
+      StartFresh(wnd, caption, text);
+      return;
+    } else if (OccursAt(caption, prefix.size(), inserted)) {
+      // The old text still follows a prefix of the old length, whatever became of prefix and suffix.
+      FSegments.SetItem(TLiStr::kSuffix, Tail(caption, prefix.size() + inserted.size()));
+      FSegments.SetItem(TLiStr::kPrefix, caption.substr(0, prefix.size()));
+      if (inserted == text) return;
+    } else {
+      // The caption changed around or over the old text: look for it between what still agrees
+      // with the old prefix and the old suffix.
+      const std::size_t begin = PrefixBound(prefix, caption);
+      const std::size_t end = SuffixBound(suffix, caption);
+      const std::size_t found =
+          end > begin ? std::string_view(caption).substr(begin, end - begin).find(inserted) : std::string::npos;
+      if (found == std::string::npos) {
+        StartFresh(wnd, caption, text);
+        return;
+      }
+      const std::size_t at = begin + found;
+      FSegments.SetItem(TLiStr::kSuffix, Tail(caption, at + inserted.size()));
+      FSegments.SetItem(TLiStr::kPrefix, caption.substr(0, at));
+    }
+    FSegments.SetItem(TLiStr::kInserted, text);
+
+    // The window may be rewriting its title right now; write only once it holds still, or after the
+    // last attempt regardless.
+    if (GetCaption(wnd) != caption && attempt < kAttempts) {
+      // The window still shows the old text, so the next attempt must look for that one, not for
+      // the new text we have not written yet.
+      FSegments.SetItem(TLiStr::kInserted, inserted);
+      continue;
+    }
+    FWindows.SetWindowText(wnd, FSegments.Join());
+    break;
+  }
+  if (text.empty()) FSegments.Clear();
+}
+
+void TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption, const std::string& text) {
+  FSegments.SetItem(TLiStr::kSuffix, {});
+  FSegments.SetItem(TLiStr::kPrefix, caption);
+  FSegments.SetItem(TLiStr::kInserted, text);
+  if (!text.empty()) FWindows.SetWindowText(wnd, caption + text);
+}
+
+void TAdtitle::Restore(platform::WindowHandle wnd) {
+  const std::string prefix = FSegments.GetItem(TLiStr::kPrefix);
+  const std::string inserted = FSegments.GetItem(TLiStr::kInserted);
+  FSegments.Clear();
+  if (wnd == platform::kNoWindow || inserted.empty()) return;
+
+  const std::string caption = GetCaption(wnd);
+  // Everything from the inserted text on goes, the window's own suffix included.
+  if (OccursAt(caption, prefix.size(), inserted)) {
+    FWindows.SetWindowText(wnd, caption.substr(0, prefix.size()));
+    return;
+  }
+  const std::size_t found = caption.find(inserted, PrefixBound(prefix, caption));
+  if (found != std::string::npos) FWindows.SetWindowText(wnd, caption.substr(0, found));
+}
+
+}  // namespace tavrel::caption

@@ -1,0 +1,100 @@
+#pragma once
+// In-memory windows for the overlay's logic tests: titles, visibility, the foreground, and hooks that
+// let a window change its own title (or vanish) while the overlay works on it.
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/window_system.h"
+
+namespace tavrel::caption::testing {
+
+class FakeWindowSystem : public platform::WindowSystem {
+ public:
+  struct Write {
+    platform::WindowHandle wnd;
+    std::string title;
+    bool operator==(const Write&) const = default;
+    friend void PrintTo(const Write& w, std::ostream* os) { *os << "{" << w.wnd << ", \"" << w.title << "\"}"; }
+  };
+
+  platform::WindowHandle AddWindow(std::string title) {
+    const platform::WindowHandle wnd = next_++;
+    windows_[wnd] = Window{std::move(title), true};
+    return wnd;
+  }
+  void Destroy(platform::WindowHandle wnd) { windows_.erase(wnd); }
+  void SetVisible(platform::WindowHandle wnd, bool visible) { windows_.at(wnd).visible = visible; }
+  void SetForeground(platform::WindowHandle wnd) { foreground_ = wnd; }
+  // The window changing its own title.
+  void Rename(platform::WindowHandle wnd, std::string title) { windows_.at(wnd).title = std::move(title); }
+  bool Exists(platform::WindowHandle wnd) const { return windows_.count(wnd) != 0; }
+  std::string Title(platform::WindowHandle wnd) const { return windows_.at(wnd).title; }
+
+  // Runs right after each title read; the argument is the window that was read.
+  std::function<void(platform::WindowHandle)> after_read;
+  // Makes every operation fail as a lost connection would.
+  bool broken = false;
+
+  int reads = 0;
+  std::vector<Write> writes;
+
+  platform::WindowHandle GetForegroundWindow() override {
+    Check();
+    return foreground_;
+  }
+  bool IsWindowVisible(platform::WindowHandle wnd) override {
+    Check();
+    const auto it = windows_.find(wnd);
+    return it != windows_.end() && it->second.visible;
+  }
+  std::string GetWindowText(platform::WindowHandle wnd) override {
+    Check();
+    ++reads;
+    const auto it = windows_.find(wnd);
+    std::string title = it == windows_.end() ? std::string() : it->second.title;
+    if (after_read) after_read(wnd);
+    return title;
+  }
+  void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
+    Check();
+    writes.push_back({wnd, std::string(text)});
+    const auto it = windows_.find(wnd);
+    if (it != windows_.end()) it->second.title.assign(text);
+  }
+
+ private:
+  struct Window {
+    std::string title;
+    bool visible;
+  };
+  void Check() const {
+    if (broken) throw platform::PlatformError("connection lost");
+  }
+
+  std::map<platform::WindowHandle, Window> windows_;
+  platform::WindowHandle next_ = 0x400001;
+  platform::WindowHandle foreground_ = platform::kNoWindow;
+};
+
+// Records the pauses instead of waiting.
+class FakeClock : public platform::Clock {
+ public:
+  std::vector<std::uint32_t> sleeps;
+  void Sleep(std::uint32_t milliseconds) override {
+    sleeps.push_back(milliseconds);
+    now_ += milliseconds;
+  }
+  std::uint32_t TickCount() override { return now_; }
+
+ private:
+  std::uint32_t now_ = 0;
+};
+
+}  // namespace tavrel::caption::testing
