@@ -1,0 +1,52 @@
+#pragma once
+// The interpreter's host in script mode: it publishes the power status to the user's script as
+// read-only integers, runs the script once per cycle and takes the text the script leaves in `result`.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/battery_status.h"
+#include "platform/clock.h"
+#include "script/korvo.h"
+
+namespace tavrel {
+
+// The names published to scripts, in the order they are defined.
+inline constexpr std::array<std::string_view, 14> kPublishedNames = {
+    "result",   "ScVer", "TvVer",      "GetTickCont", "SLifePer",   "SLifeTime",   "SFullTime",
+    "FGACLine", "FGHigh", "FGLow", "FGCritical", "FGCharging", "FGNobattery", "FGUnknown"};
+
+// The host routine every script may name; nothing serves it, so running a call of it ends the run.
+inline constexpr std::string_view kPrintPrototype = "procedure Print(S:String);Index 1;";
+
+class ScriptHost {
+ public:
+  // First half of the set-up: the interpreter with the script's lines as its Source.
+  ScriptHost(std::vector<std::string> source, const korvo::TKorvoServices& services);
+
+  // Second half: a fresh snapshot, the Print prototype and the published names with their values.
+  void SetUp(TBatteryStatus& status, platform::Clock& clock);
+  // The first three steps of a cycle: a fresh snapshot, `result` emptied, the published values updated.
+  void Update(TBatteryStatus& status, platform::Clock& clock);
+  // The rest of a cycle: one run of the script, and the text it left in `result`.
+  std::string Run();
+  std::string Cycle(TBatteryStatus& status, platform::Clock& clock) {
+    Update(status, clock);
+    return Run();
+  }
+
+  korvo::TKorvo& Interpreter() { return *interpreter_; }
+  const korvo::TKorvo& Interpreter() const { return *interpreter_; }
+
+ private:
+  std::unique_ptr<korvo::TKorvo> interpreter_;
+};
+
+// The script file's lines: the whole file as bytes, split at CR LF, lone CR or lone LF; a NUL ends the
+// text. Throws when the file cannot be read.
+std::vector<std::string> LoadScriptSource(const std::string& path);
+
+}  // namespace tavrel

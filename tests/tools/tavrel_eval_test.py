@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""tavrel-eval end to end: the shipped examples, results, errors, exit codes and options.
+
+usage: tavrel_eval_test.py TAVREL_EVAL EXAMPLES_DIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TAVREL_EVAL = ""
+EXAMPLES = ""
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+class EvalCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        # An empty power tree: no battery, so every published value is known in advance.
+        self.power = os.path.join(self.tmp.name, "power")
+        os.mkdir(self.power)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def script(self, text, name="s.krv"):
+        path = os.path.join(self.tmp.name, name)
+        write(path, text)
+        return path
+
+    def run_eval(self, *args):
+        env = dict(os.environ, TAVREL_POWER_SUPPLY_DIR=self.power)
+        env.pop("DISPLAY", None)
+        return subprocess.run([TAVREL_EVAL, *args], capture_output=True, env=env, timeout=30,
+                              stdin=subprocess.DEVNULL)
+
+
+class Examples(EvalCase):
+    def test_examples_produce_their_captions(self):
+        battery = os.path.join(EXAMPLES, "battery.krv")
+        charging = os.path.join(EXAMPLES, "charging.krv")
+        low = os.path.join(EXAMPLES, "low-battery.krv")
+        cases = [
+            (battery, ["SLifePer=87", "FGACLine=0", "SLifeTime=5400"], "  - 87% 1:30"),
+            (battery, ["SLifePer=87", "FGACLine=0", "SLifeTime=3660"], "  - 87% 1:01"),
+            (battery, ["SLifePer=87", "FGACLine=0", "SLifeTime=4294967295"], "  - 87%"),
+            (battery, ["SLifePer=100", "FGACLine=-1", "SLifeTime=5400"], "  - 100%"),
+            (charging, ["SLifePer=42", "FGCharging=-1"], "  - ⚡42%"),
+            (charging, ["SLifePer=42", "FGCharging=0"], "  - 42%"),
+            (low, ["SLifePer=15", "FGCharging=0", "FGNobattery=0"], "  - LOW BATTERY 15%"),
+            (low, ["SLifePer=15", "FGCharging=-1", "FGNobattery=0"], ""),
+            (low, ["SLifePer=20", "FGCharging=0", "FGNobattery=0"], ""),
+        ]
+        for script, sets, expected in cases:
+            with self.subTest(script=os.path.basename(script), sets=sets):
+                args = [a for s in sets for a in ("--set", s)]
+                r = self.run_eval(*args, script)
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                self.assertEqual(r.stdout.decode("utf-8"), expected + "\n")
+
+
+class Runs(EvalCase):
+    def test_runs_define_and_set_apply_to_every_run(self):
+        s = self.script("BEGIN IF IsDefine('debug') THEN result := 'on ' ELSE result := 'off ';"
+                        " result := result + IntToStr(ScVer + TvVer + SLifePer) END.")
+        self.assertEqual(self.run_eval("--runs", "2", s).stdout, b"off 385\noff 385\n")
+        r = self.run_eval("--define", "DEBUG", "--runs=2", "--set", "slifeper=-130", s)
+        self.assertEqual((r.returncode, r.stdout), (0, b"on 0\non 0\n"))
+
+    def test_result_is_emptied_before_every_run_and_bytes_pass_through(self):
+        s = self.script("BEGIN result := result + 'x' + #255 END.")
+        self.assertEqual(self.run_eval("--runs", "3", s).stdout, b"x\xff\nx\xff\nx\xff\n")
+
+    def test_script_lines_end_at_cr_lf_lone_cr_or_lone_lf_and_nul_ends_the_text(self):
+        path = os.path.join(self.tmp.name, "bytes.krv")
+        with open(path, "wb") as f:
+            f.write(b"BEGIN\r\nresult := 'a';\rresult := result + 'b';\nEND.\0 garbage that is never read")
+        r = self.run_eval(path)
+        self.assertEqual((r.returncode, r.stdout), (0, b"ab\n"))
+
+
+class Errors(EvalCase):
+    def test_script_errors_exit_1_with_the_message_on_stderr(self):
+        cases = [
+            ("BEGIN IF x > 0 result := 'a' END.", "文法エラーです[if]"),
+            ("BEGIN ScVer := 1 END.", "読取専用オブジェクトには代入できません[ScVer]"),
+            ("VAR SLifePer: Integer; BEGIN END.", "変数/定数名の重複定義[SLifePer]"),
+            ("BEGIN result := IntToStr(1 div 0) END.", "ゼロによる除算"),
+            # Print is declared but nothing serves it: the run ends with an empty message.
+            ("BEGIN Print('hello') END.", ""),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                r = self.run_eval(self.script(text))
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stdout, b"")
+                self.assertEqual(r.stderr.decode("utf-8"), message + "\n")
+
+    def test_usage_errors_exit_2(self):
+        ok = self.script("BEGIN result := 'x' END.")
+        cases = [
+            ["--bogus", ok],
+            ["--set", "Foo=1", ok],
+            ["--set", "result=1", ok],
+            ["--set", "SLifePer=abc", ok],
+            ["--set", "SLifePer=99999999999999999999", ok],
+            ["--set", "SLifePer", ok],
+            ["--runs", "0", ok],
+            [],
+            [os.path.join(self.tmp.name, "missing.krv")],
+            [self.tmp.name],
+            ["--status", ok],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                r = self.run_eval(*args)
+                self.assertEqual(r.returncode, 2, r.stderr.decode())
+                self.assertIn(b"usage: tavrel-eval", r.stderr)
+                self.assertEqual(r.stdout, b"")
+
+    def test_help_and_version(self):
+        self.assertIn(b"--status", self.run_eval("--help").stdout)
+        self.assertRegex(self.run_eval("--version").stdout.decode(), r"^tavrel-eval \d+\.\d+\.\d+\n$")
+
+
+class Status(EvalCase):
+    def test_status_without_battery(self):
+        r = self.run_eval("--status")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        lines = r.stdout.decode().splitlines()
+        names = [line.split("=", 1)[0] for line in lines]
+        self.assertEqual(names, ["result", "ScVer", "TvVer", "GetTickCont", "SLifePer", "SLifeTime", "SFullTime",
+                                 "FGACLine", "FGHigh", "FGLow", "FGCritical", "FGCharging", "FGNobattery",
+                                 "FGUnknown"])
+        values = dict(line.split("=", 1) for line in lines)
+        self.assertGreaterEqual(int(values["GetTickCont"]), 0)
+        del values["GetTickCont"]
+        # No battery: line status 1, percent 255, both times unknown, flag 128 only.
+        self.assertEqual(values, {"result": "", "ScVer": "10", "TvVer": "120", "SLifePer": "255",
+                                  "SLifeTime": "4294967295", "SFullTime": "4294967295", "FGACLine": "-1",
+                                  "FGHigh": "0", "FGLow": "0", "FGCritical": "0", "FGCharging": "0",
+                                  "FGNobattery": "-1", "FGUnknown": "0"})
+
+    def test_status_of_a_discharging_battery(self):
+        bat = os.path.join(self.power, "BAT0")
+        os.mkdir(bat)
+        for name, value in {"type": "Battery", "present": "1", "status": "Discharging", "energy_now": "25000000",
+                            "energy_full": "50000000", "power_now": "12500000", "capacity": "50"}.items():
+            write(os.path.join(bat, name), value + "\n")
+        ac = os.path.join(self.power, "AC")
+        os.mkdir(ac)
+        write(os.path.join(ac, "type"), "Mains\n")
+        write(os.path.join(ac, "online"), "0\n")
+        values = dict(line.split("=", 1) for line in self.run_eval("--status").stdout.decode().splitlines())
+        self.assertEqual((values["SLifePer"], values["SLifeTime"], values["SFullTime"]), ("50", "7200", "14400"))
+        self.assertEqual((values["FGACLine"], values["FGHigh"], values["FGLow"], values["FGCharging"],
+                          values["FGNobattery"]), ("0", "0", "0", "0", "0"))
+
+
+if __name__ == "__main__":
+    TAVREL_EVAL, EXAMPLES = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0], "-v"])

@@ -1,0 +1,201 @@
+// tavrel-eval: runs a caption script the way Tavrel does and prints the text it produces, so that a
+// script can be tried before it is installed.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/battery_status.h"
+#include "app/script_host.h"
+#include "app/script_services.h"
+#include "platform/files.h"
+#include "platform/linux/posix_clock.h"
+#include "platform/linux/sysfs_power_source.h"
+#include "script/krv_parser.h"
+
+namespace tavrel {
+namespace {
+
+constexpr int kScriptFailed = 1;
+constexpr int kUsageError = 2;
+
+constexpr char kUsage[] =
+    "usage: tavrel-eval [--set NAME=VALUE]... [--define SYMBOL]... [--runs N] SCRIPT\n"
+    "       tavrel-eval --status\n"
+    "\n"
+    "Runs SCRIPT as Tavrel does in script mode and prints the text it leaves in `result`,\n"
+    "one line per run. The published names carry the current power status.\n"
+    "\n"
+    "  --set NAME=VALUE  give the published INTEGER name NAME (any letter case) the signed\n"
+    "                    64-bit decimal VALUE before every run\n"
+    "  --define SYMBOL   add the line SYMBOL to the defined symbols that IsDefine looks at\n"
+    "  --runs N          run the script cycle N times (default 1)\n"
+    "  --status          print every published name with its current value and exit\n"
+    "  --help            print this text and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 the script failed (its message goes to standard error),\n"
+    "2 wrong usage or an unreadable script.\n";
+
+struct Options {
+  std::vector<std::pair<std::string, std::int64_t>> sets;
+  std::vector<std::string> defines;
+  long runs = 1;
+  bool status = false;
+  std::optional<std::string> script;
+};
+
+class UsageError {
+ public:
+  explicit UsageError(std::string text) : text_(std::move(text)) {}
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A signed 64-bit decimal number with an optional sign and nothing else.
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return std::nullopt;
+  const bool negative = text[0] == '-';
+  std::uint64_t magnitude = 0;
+  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+// The published INTEGER name as Tavrel spells it, found without regard to letter case.
+std::optional<std::string> PublishedIntegerName(std::string_view name) {
+  for (std::size_t i = 1; i < kPublishedNames.size(); ++i) {
+    if (korvo::EqualsIgnoreCase(kPublishedNames[i], name)) return std::string(kPublishedNames[i]);
+  }
+  return std::nullopt;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inline_value;
+    if (arg.rfind("--", 0) == 0) {
+      if (auto eq = arg.find('='); eq != std::string::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--set") {
+      const std::string item = value();
+      const auto eq = item.find('=');
+      if (eq == std::string::npos) throw UsageError("--set takes NAME=VALUE, not '" + item + "'");
+      const auto name = PublishedIntegerName(item.substr(0, eq));
+      if (!name) throw UsageError("'" + item.substr(0, eq) + "' is not a published INTEGER name");
+      const auto number = ParseInt64(item.substr(eq + 1));
+      if (!number) throw UsageError("'" + item.substr(eq + 1) + "' is not a signed 64-bit decimal integer");
+      options.sets.emplace_back(*name, *number);
+    } else if (arg == "--define") {
+      options.defines.push_back(value());
+    } else if (arg == "--runs") {
+      const std::string text = value();
+      const auto number = ParseInt64(text);
+      if (!number || *number < 1) throw UsageError("--runs takes a whole number of at least 1, not '" + text + "'");
+      options.runs = static_cast<long>(*number);
+    } else if (arg == "--status" && !inline_value) {
+      options.status = true;
+    } else if (arg == "--") {
+      for (++i; i < args.size(); ++i) {
+        if (options.script) throw UsageError("only one SCRIPT may be given");
+        options.script = args[i];
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + args[i]);
+    } else {
+      if (options.script) throw UsageError("only one SCRIPT may be given");
+      options.script = arg;
+    }
+  }
+  if (options.status && options.script) throw UsageError("--status takes no SCRIPT");
+  if (!options.status && !options.script) throw UsageError("no SCRIPT given");
+  return options;
+}
+
+void PrintStatus(ScriptHost& host) {
+  const korvo::TVarList& vars = host.Interpreter().VarList();
+  for (std::string_view name : kPublishedNames) {
+    const korvo::TVarRecord& var = *vars.Lookup(name);
+    const std::string value = var.VarType == korvo::vtString ? var.StrValue : std::to_string(var.IntValue);
+    std::printf("%s=%s\n", std::string(name).c_str(), value.c_str());
+  }
+}
+
+int Run(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("tavrel-eval %s\n", TAVREL_VERSION);
+      return 0;
+    }
+  }
+  Options options;
+  std::vector<std::string> source;
+  try {
+    options = ParseOptions(args);
+    if (options.script) source = LoadScriptSource(*options.script);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), kUsage);
+    return kUsageError;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tavrel-eval: cannot read the script: %s\n\n%s", e.what(), kUsage);
+    return kUsageError;
+  }
+
+  platform::PosixClock clock;
+  platform::SysfsPowerSource power;
+  TBatteryStatus status(power);
+  ScriptServices services(clock, nullptr);
+  try {
+    ScriptHost host(std::move(source), services.Services());
+    for (std::string& symbol : options.defines) host.Interpreter().Define().push_back(std::move(symbol));
+    host.SetUp(status, clock);
+    if (options.status) {
+      PrintStatus(host);
+      return 0;
+    }
+    for (long run = 0; run < options.runs; ++run) {
+      host.Update(status, clock);
+      for (const auto& [name, value] : options.sets) host.Interpreter().SetIntVar(name, value);
+      const std::string text = host.Run();
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", e.what());
+    return kScriptFailed;
+  }
+}
+
+}  // namespace
+}  // namespace tavrel
+
+int main(int argc, char** argv) { return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc)); }
