@@ -45,6 +45,8 @@ inline constexpr std::string_view kMissingOf = "ofがありません[%s]";
 inline constexpr std::string_view kBadExpression = "式が不正です[%s]";
 // Nesting of expressions and statement lists beyond kMaxNesting levels.
 inline constexpr std::string_view kTooDeep = "入れ子が深すぎます";
+// Execute called again while a script of the same component runs (from a host event).
+inline constexpr std::string_view kReentrant = "スクリプトの実行中にExecuteは呼び出せません";
 // Arithmetic and conversion errors.
 inline constexpr std::string_view kDivByZero = "ゼロによる除算";
 inline constexpr std::string_view kInvalidOp = "不正な浮動小数点数演算命令";

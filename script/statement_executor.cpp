@@ -1,0 +1,228 @@
+// The statement executor: statement lists run straight from their text, one statement parser per
+// statement, with the call, assignment and keyword stages of the dispatch; compound, IF and CASE.
+#include <string>
+#include <vector>
+
+#include "platform/message_pump.h"
+#include "script/korvo.h"
+#include "script/statement_scanner.h"
+
+namespace korvo {
+namespace {
+
+// A stored value ends at its first NUL byte.
+void CutAtNul(std::string& s) {
+  if (const auto at = s.find('\0'); at != std::string::npos) s.resize(at);
+}
+
+}  // namespace
+
+// StatementList -> [Statement] {";" [Statement]}
+void TKorvo::RunStatements(std::string_view Text) {
+  TNestingGuard guard(*this);
+  if (FServices.Messages != nullptr) FServices.Messages->ProcessMessages();
+  const std::vector<std::string> list = SplitStatements(Text);
+  for (const std::string& statement : list) {
+    if (FBreak || FContinue || FExit) return;
+    RunStatement(statement);
+  }
+}
+
+// Statement -> Call | Variable ":=" Expression | KeywordStatement | ";"
+void TKorvo::RunStatement(std::string_view Text) {
+  TKRVParser P(Text);
+  if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+  bool called = false;
+  bool assigned = false;
+
+  // Call stage. The name is copied: a host event may add routines and so move the table's entries.
+  if (const auto at = FProcList.Find(P.Token())) {
+    const std::string name = FProcList.Name(*at);
+    P.Next();
+    CallProcedure(P, name);
+    called = true;
+  } else if (const auto fn = FFuncList.Find(P.Token())) {
+    const std::string name = FFuncList.Name(*fn);
+    const std::uint8_t resultType = FFuncList.Item(*fn).ResultType;
+    P.Next();
+    switch (resultType) {
+      case vtInteger:
+        CallIntFunction(P, name);
+        break;
+      case vtReal:
+        CallRealFunction(P, name);
+        break;
+      case vtString:
+        CallStrFunction(P, name);
+        break;
+      default:
+        break;
+    }
+    called = true;
+  }
+
+  // Assignment stage.
+  if (TVarRecord* var = FVarList.Lookup(P.Token())) {
+    Assign(P, *var);
+    assigned = true;
+  }
+
+  // Keyword stage. After an assignment the parser still stands on the expression, whose tokens are
+  // not statements of their own, so the stage is skipped there.
+  bool keyword = false;
+  if (!assigned) {
+    keyword = true;
+    if (P.Token() == ";") {
+      P.Next();
+    } else if (P.Is("BEGIN")) {
+      RunCompound(P);
+    } else if (P.Is("BREAK")) {
+      FBreak = true;
+    } else if (P.Is("CONTINUE")) {
+      FContinue = true;
+    } else if (P.Is("EXIT")) {
+      FExit = true;
+    } else if (P.Is("IF")) {
+      RunIf(P);
+    } else if (P.Is("FOR")) {
+      RunFor(P);
+    } else if (P.Is("WHILE")) {
+      RunWhile(P);
+    } else if (P.Is("REPEAT")) {
+      RunRepeat(P);
+    } else if (P.Is("CASE")) {
+      RunCase(P);
+    } else {
+      keyword = false;
+    }
+  }
+  if (!called && !assigned && !keyword) ThrowScript(msg::kSyntax, P.Token());
+}
+
+// Assignment -> Variable ":=" Expression
+void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
+  const std::string_view written = P.Token();
+  if (Var.ReadOnly) ThrowScript(msg::kReadOnly, written);
+  P.Next();
+  if (P.Token() != ":=") ThrowScript(msg::kSyntax, P.Token());
+  P.Next();
+  const std::string_view expression = P.Text().substr(static_cast<std::size_t>(P.TokenPos()));
+  // The old value goes only once the new one has been computed.
+  switch (Var.VarType) {
+    case vtInteger: {
+      const std::int64_t value = EvalInteger(expression);
+      Var.IntValue = value;
+      break;
+    }
+    case vtReal: {
+      const double value = EvalReal(expression);
+      Var.RealValue = value;
+      break;
+    }
+    case vtString: {
+      std::string value = EvalString(expression);
+      CutAtNul(value);
+      Var.StrValue = std::move(value);
+      break;
+    }
+    default:
+      ThrowScript(msg::kSyntax, P.Token());
+  }
+  if (!Var.IsObject) return;
+
+  // Write event of a host object. Everything it needs is copied first; what the handler leaves in
+  // Value or Err_CD is not read back.
+  const auto at = FVarList.Find(written);
+  const std::string objName = at ? FVarList.Name(*at) : std::string(written);
+  std::int32_t errCd = 0;
+  switch (Var.VarType) {
+    case vtInteger:
+      if (IntObjParam) {
+        std::int64_t value = Var.IntValue;
+        IntObjParam(objName, Var.Index, 1, errCd, value);
+      }
+      break;
+    case vtReal:
+      if (RealObjParam) {
+        double value = Var.RealValue;
+        RealObjParam(objName, Var.Index, 1, errCd, value);
+      }
+      break;
+    case vtString:
+      if (StrObjParam) {
+        std::string value = Var.StrValue;
+        StrObjParam(objName, Var.Index, 1, errCd, value);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Compound -> "BEGIN" StatementList ["END"] [";"]
+void TKorvo::RunCompound(TKRVParser& P) {
+  const std::string body = ReadBranch(P);
+  RunStatements(body);
+  P.Accept("END");
+  if (P.Token() == ";") P.Next();
+}
+
+// If -> "IF" Condition "THEN" Branch ["ELSE" Branch]
+void TKorvo::RunIf(TKRVParser& P) {
+  P.Next();
+  const std::string condition = ReadUntil(P, {"THEN"});
+  P.Accept("THEN");
+  if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "if");
+  const std::string thenText = ReadBranch(P);
+  P.Accept("END");
+  const bool truth = EvalInteger(condition) != 0;
+  if (truth) RunStatements(thenText);
+  if (P.Accept("ELSE")) {
+    const std::string elseText = ReadBranch(P);
+    if (!truth) RunStatements(elseText);
+  }
+  P.Accept("END");
+  if (P.Token() == ";") P.Next();
+}
+
+// Case -> "CASE" Selector "OF" {Labels ":" Branch [";"]} ["ELSE" StatementList] "END" [";"]
+void TKorvo::RunCase(TKRVParser& P) {
+  bool matched = false;
+  P.Next();
+  const std::string selectorText = ReadUntil(P, {"OF"});
+  if (P.Kind() == tkEOF) ThrowScript(msg::kMissingOf, "case");
+  P.Next();
+  const std::int64_t selector = EvalInteger(selectorText);
+  for (;;) {
+    const std::string labels = ReadUntil(P, {":"});
+    if (P.Token() != ":") ThrowScript(msg::kBadExpression, "case");
+    P.Next();
+    const std::string branch = ReadBranch(P);
+    // Every branch is tested; each one whose labels match runs.
+    if (MatchCaseLabels(labels, selector)) {
+      RunStatements(branch);
+      matched = true;
+    }
+    P.Accept("END");
+    if (P.Token() == ";") P.Next();
+    if (P.Is("ELSE") || P.Is("END") || P.Kind() == tkEOF) break;
+  }
+  if (P.Is("ELSE")) {
+    const std::string elseText = ReadBranch(P);
+    if (!matched) RunStatements(elseText);
+  }
+  if (!P.Is("END")) ThrowScript(msg::kMissingEnd, "case");
+  P.Next();
+  if (P.Token() == ";") P.Next();
+}
+
+bool TKorvo::MatchCaseLabels(std::string_view Labels, std::int64_t Selector) {
+  return AnyCaseLabel(Labels, [this, Selector](std::string_view lo, std::string_view hi) {
+    const std::int64_t low = EvalInteger(lo);
+    if (lo.data() == hi.data()) return low == Selector;
+    const std::int64_t high = EvalInteger(hi);
+    return low <= Selector && Selector <= high;
+  });
+}
+
+}  // namespace korvo

@@ -1,0 +1,42 @@
+#pragma once
+// Statement scanning: cuts statement lists, branches, conditions, label items and call arguments out
+// of script text. It looks at token texts only and never at the interpreter's tables, so a keyword is
+// a keyword wherever it stands. Every text it builds is each token exactly as written plus one blank,
+// so a produced text tokenizes again into the same tokens.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/krv_parser.h"
+
+namespace korvo {
+
+// Nesting step of one token: +1 for BEGIN, REPEAT and CASE, -1 for END and UNTIL, else 0.
+int NestingStep(std::string_view Token);
+
+// The statements of a statement list: cut at every ";" that stands outside BEGIN/REPEAT/CASE
+// nesting; empty statements are dropped.
+std::vector<std::string> SplitStatements(std::string_view Text);
+
+// Tokens from the current one (always taken) up to a terminator or the end of the text; the
+// terminator stays current. Terminators are upper-case words or the symbols ";" and ":".
+std::string ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators);
+
+// One branch from the current token: the body of a BEGIN (or ELSE) block up to its matching END, the
+// body of REPEAT up to its UNTIL when RepeatBody is set, or else one simple statement up to ";" or
+// an ELSE that belongs to no IF inside it. The closing token stays current.
+std::string ReadBranchText(TKRVParser& P, bool RepeatBody);
+
+// One argument of a call: tokens up to a "," or ")" outside parentheses, each with a blank in front.
+std::string ReadArgumentText(TKRVParser& P);
+
+// Walks the label list of a CASE branch item by item (items end at "," outside parentheses) and
+// calls Test(Lo, Hi) with the texts on both sides of the item's first "..", or with the item twice.
+// Stops at, and reports, the first item for which Test is true.
+bool AnyCaseLabel(std::string_view Labels,
+                  const std::function<bool(std::string_view Lo, std::string_view Hi)>& Test);
+
+}  // namespace korvo
