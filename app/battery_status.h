@@ -1,0 +1,45 @@
+#pragma once
+// TBatteryStatus: one snapshot of the machine's power state, in the encodings of SYSTEM_POWER_STATUS.
+#include <cstdint>
+
+#include "platform/power_source.h"
+
+namespace tavrel {
+
+class TBatteryStatus {
+ public:
+  // An empty snapshot (every field zero or false) until the first Refresh.
+  explicit TBatteryStatus(platform::PowerSource& source) : source_(source) {}
+
+  // Takes a new snapshot; false when the platform could not report one, the fields then keep their values.
+  bool Refresh();
+
+  std::uint8_t ACLineStatus() const { return FACLineStatus; }  // 0 battery, 1 mains, 255 unknown
+  std::uint8_t LifePercent() const { return FLifePercent; }    // 0..100, 255 unknown
+  std::uint32_t LifeTime() const { return FLifeTime; }          // seconds, 4294967295 unknown
+  std::uint32_t FullLifeTime() const { return FFullLifeTime; }  // seconds, 4294967295 unknown
+  bool High() const { return FHigh; }
+  bool Low() const { return FLow; }
+  bool Critical() const { return FCritical; }
+  bool Charging() const { return FCharging; }
+  bool NoBattery() const { return FNoBattery; }
+  bool Unknown() const { return FUnknown; }
+
+ private:
+  platform::PowerSource& source_;
+  std::uint8_t FACLineStatus = 0;
+  std::uint8_t FLifePercent = 0;
+  std::uint32_t FLifeTime = 0;
+  std::uint32_t FFullLifeTime = 0;
+  bool FHigh = false;
+  bool FLow = false;
+  bool FCritical = false;
+  bool FCharging = false;
+  bool FNoBattery = false;
+  bool FUnknown = false;
+};
+
+// How a flag or status value is published to scripts: -1 for non-zero (true), 0 for zero (false).
+inline std::int64_t FlagValue(std::uint64_t value) { return value != 0 ? -1 : 0; }
+
+}  // namespace tavrel

@@ -1,0 +1,75 @@
+// Tavrel: shows the power state at the end of the foreground window's title.
+//
+// Start-up opens the shared flag block, then the caption overlay with its exclusion list; the program
+// block runs; at the end the overlay goes first (its last refresh takes the text out of the caption),
+// then the shared block.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/battery_status.h"
+#include "app/command_line.h"
+#include "app/refresh_loop.h"
+#include "caption/title_overlay.h"
+#include "instance/mem.h"
+#include "platform/error_box.h"
+#include "platform/files.h"
+#include "platform/linux/posix_clock.h"
+#include "platform/linux/sysfs_power_source.h"
+#include "platform/linux/x11_window_system.h"
+#include "platform/stop_signals.h"
+
+namespace tavrel {
+namespace {
+
+constexpr char kProgramName[] = "tavrel";
+
+// The program block: 0 for a normal end, 1 after an error (already shown to the user).
+int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle& overlay,
+                    platform::X11WindowSystem& windows, platform::Clock& clock) {
+  try {
+    // A copy is running: ask it to stop, and that is all this launch does.
+    if (mem::IsRunning()) {
+      mem::SetStopRequest(true);
+      return 0;
+    }
+    platform::InstallStopSignalHandlers();
+    const CommandLine settings = ReadCommandLine(arguments);
+
+    // Without a display there is nothing to serve; say so before announcing ourselves as running.
+    windows.Open();
+    mem::SetRunning(true);
+
+    platform::SysfsPowerSource power;
+    TBatteryStatus status(power);
+    RefreshContext context{settings, status, overlay, clock, windows,
+                           [] { return mem::IsStopRequested() || platform::StopSignalReceived(); }};
+    if (settings.ScriptMode) {
+      RunScriptLoop(context);
+    } else {
+      RunDefaultLoop(context);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    platform::ShowErrorBox(kProgramName, e.what());
+    return 1;
+  }
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  try {
+    mem::Unit shared_block;
+    platform::PosixClock clock;
+    platform::X11WindowSystem windows;
+    caption::TAdtitle overlay(windows, clock, platform::LoadExclusionList(platform::ExclusionListPath()));
+    return RunProgramBlock(arguments, overlay, windows, clock);
+  } catch (const std::exception& e) {
+    platform::ShowErrorBox(kProgramName, e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+}  // namespace tavrel
+
+int main(int argc, char** argv) { return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -1,0 +1,58 @@
+#include "instance/share_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace tavrel {
+
+TShareStream::TShareStream(const std::string& name, std::int32_t size) {
+  const std::string failure = "共有メモリ[" + name + "]を開けません";
+  if (size <= 0) throw platform::EFCreateError(failure + " (size " + std::to_string(size) + ")");
+  try {
+    FHandle = platform::OpenSharedMemory(name, static_cast<std::size_t>(size));
+  } catch (const platform::EFCreateError& e) {
+    throw platform::EFCreateError(failure + " (" + e.what() + ")");
+  }
+  FMemory = FHandle->Data();
+  FSize = size;
+  FPosition = 0;
+}
+
+std::int32_t TShareStream::Available(std::int32_t count) const {
+  if (FPosition < 0 || count < 0) return 0;
+  std::int64_t avail = static_cast<std::int64_t>(FSize) - FPosition;
+  if (avail <= 0) return 0;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(count, avail));
+}
+
+std::int32_t TShareStream::Read(void* buffer, std::int32_t count) {
+  std::int32_t n = Available(count);
+  if (n == 0) return 0;
+  std::memcpy(buffer, FMemory + FPosition, static_cast<std::size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+std::int32_t TShareStream::Write(const void* buffer, std::int32_t count) {
+  std::int32_t n = Available(count);
+  if (n == 0) return 0;
+  std::memcpy(FMemory + FPosition, buffer, static_cast<std::size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+std::int32_t TShareStream::Seek(std::int32_t offset, std::uint16_t origin) {
+  // Wrapping 32-bit arithmetic: a position that overflows lands somewhere, and Read/Write check it.
+  auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
+  switch (origin) {
+    case 0: FPosition = offset; break;
+    case 1: FPosition = wrap(static_cast<std::int64_t>(FPosition) + offset); break;
+    case 2: FPosition = wrap(static_cast<std::int64_t>(FSize) + offset); break;
+    default: break;
+  }
+  return FPosition;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,36 @@
+#pragma once
+// TShareStream: a stream over a named block of shared memory. Positions are 32-bit and never clamped:
+// a position outside the block makes Read and Write transfer nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/shared_memory.h"
+
+namespace tavrel {
+
+class TShareStream {
+ public:
+  // Opens the block, creating it zero-filled when no process has it open.
+  // Throws platform::EFCreateError "共有メモリ[name]を開けません (detail)".
+  TShareStream(const std::string& name, std::int32_t size);
+
+  std::int32_t Read(void* buffer, std::int32_t count);
+  std::int32_t Write(const void* buffer, std::int32_t count);
+  // origin 0 from the beginning, 1 from the current position, 2 from the end; others change nothing.
+  std::int32_t Seek(std::int32_t offset, std::uint16_t origin);
+
+  std::int32_t Size() const { return FSize; }
+  std::int32_t Position() const { return FPosition; }
+
+ private:
+  // Bytes available from FPosition for a transfer of count, or 0.
+  std::int32_t Available(std::int32_t count) const;
+
+  std::unique_ptr<platform::SharedMemory> FHandle;
+  std::byte* FMemory = nullptr;
+  std::int32_t FSize = 0;
+  std::int32_t FPosition = 0;
+};
+
+}  // namespace tavrel

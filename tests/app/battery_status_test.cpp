@@ -1,0 +1,86 @@
+#include "app/battery_status.h"
+
+#include <gtest/gtest.h>
+
+#include "app/default_caption.h"
+
+namespace tavrel {
+namespace {
+
+class FakePowerSource : public platform::PowerSource {
+ public:
+  bool GetSystemPowerStatus(platform::SystemPowerStatus& status) override {
+    if (fail) return false;
+    status = next;
+    return true;
+  }
+  platform::SystemPowerStatus next;
+  bool fail = false;
+};
+
+struct Case {
+  std::uint8_t ac, flag, percent;
+  bool high, low, critical, charging, no_battery, unknown;
+  std::string text;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "ac " << int(c.ac) << " flag " << int(c.flag) << " percent " << int(c.percent);
+}
+
+class BatteryStatusTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
+  const Case& c = GetParam();
+  FakePowerSource source;
+  source.next = {c.ac, c.flag, c.percent, 4294967295u, 4294967295u};
+  TBatteryStatus status(source);
+  ASSERT_TRUE(status.Refresh());
+  EXPECT_EQ(status.ACLineStatus(), c.ac);
+  EXPECT_EQ(status.LifePercent(), c.percent);
+  EXPECT_EQ(status.LifeTime(), 4294967295u);
+  EXPECT_EQ(status.FullLifeTime(), 4294967295u);
+  EXPECT_EQ(status.High(), c.high);
+  EXPECT_EQ(status.Low(), c.low);
+  EXPECT_EQ(status.Critical(), c.critical);
+  EXPECT_EQ(status.Charging(), c.charging);
+  EXPECT_EQ(status.NoBattery(), c.no_battery);
+  EXPECT_EQ(status.Unknown(), c.unknown);
+  EXPECT_EQ(DefaultCaptionText(status), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BatteryStatusTest,
+    ::testing::Values(Case{1, 255, 255, true, true, true, true, true, true, "  - AC 255% Charging"},
+                      Case{0, 0, 45, false, false, false, false, false, false, "  - DC 45%"},
+                      Case{1, 9, 87, true, false, false, true, false, false, "  - AC 87% Charging"},
+                      Case{255, 1, 100, true, false, false, false, false, false, "  - DC 100%"},
+                      Case{0, 6, 0, false, true, true, false, false, false, "  - DC 0%"},
+                      Case{1, 128, 255, false, false, false, false, true, false, "  - AC 255%"}));
+
+TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
+  FakePowerSource source;
+  TBatteryStatus status(source);
+  EXPECT_EQ(status.ACLineStatus(), 0);
+  EXPECT_EQ(status.LifeTime(), 0u);
+  EXPECT_FALSE(status.Unknown());
+  EXPECT_EQ(DefaultCaptionText(status), "  - DC 0%");
+
+  source.next = {1, 9, 87, 1234, 5678};
+  ASSERT_TRUE(status.Refresh());
+  source.fail = true;
+  EXPECT_FALSE(status.Refresh());
+  EXPECT_EQ(status.LifeTime(), 1234u);
+  EXPECT_EQ(status.FullLifeTime(), 5678u);
+  EXPECT_EQ(DefaultCaptionText(status), "  - AC 87% Charging");
+}
+
+TEST(BatteryStatus, FlagValueIsMinusOneForAnyNonZero) {
+  EXPECT_EQ(FlagValue(0), 0);
+  EXPECT_EQ(FlagValue(1), -1);
+  EXPECT_EQ(FlagValue(255), -1);
+  EXPECT_EQ(FlagValue(4294967295u), -1);
+}
+
+}  // namespace
+}  // namespace tavrel
