@@ -137,6 +137,8 @@ struct QuotingCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
+
 class ExecQuotingTest : public ::testing::TestWithParam<QuotingCase> {};
 
 TEST_P(ExecQuotingTest, ChildReceivesTheSplitWords) {

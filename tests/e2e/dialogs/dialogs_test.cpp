@@ -1,0 +1,314 @@
+// The dialogs as a user meets them: tavrel-dialog on a private X server, answered with keys and clicks
+// through xdotool, the answers read back through DialogClient.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/error_box.h"
+#include "platform/linux/child_process.h"
+#include "platform/linux/dialog_client.h"
+#include "tests/e2e/dialogs/private_x_server.h"
+
+namespace tavrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DialogClient;
+using namespace std::chrono_literals;
+
+const fs::path kArtifacts = TEST_ARTIFACT_DIR;
+
+// The id of the visible window with exactly this title, waiting up to fifteen seconds for it.
+std::string WaitForWindow(const std::string& title) {
+  for (int i = 0; i < 150; ++i) {
+    if (const auto ids = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"})) {
+      std::istringstream in(*ids);
+      std::string id;
+      if (in >> id) return id;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+struct Geometry {
+  int width = 0;
+  int height = 0;
+};
+
+Geometry WindowGeometry(const std::string& id) {
+  Geometry g;
+  const auto shell = RunTool({"xdotool", "getwindowgeometry", "--shell", id});
+  if (!shell) return g;
+  std::istringstream in(*shell);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("WIDTH=")) g.width = std::stoi(line.substr(6));
+    if (line.starts_with("HEIGHT=")) g.height = std::stoi(line.substr(7));
+  }
+  return g;
+}
+
+void Screenshot(const std::string& name) {
+  fs::create_directories(kArtifacts);
+  RunTool({"import", "-window", "root", (kArtifacts / (name + ".png")).string()});
+}
+
+// Gives the window the keyboard: through the window manager when there is one, else directly.
+void Focus(const std::string& window) {
+  if (!RunTool({"xdotool", "windowactivate", "--sync", window})) RunTool({"xdotool", "windowfocus", "--sync", window});
+}
+
+void Key(const std::string& window, const std::string& key) {
+  Focus(window);
+  RunTool({"xdotool", "key", "--clearmodifiers", key});
+}
+
+// Clicks button `index` of `count` in a message box, whose buttons share its bottom row equally.
+void ClickButton(const std::string& window, int index, int count) {
+  const Geometry g = WindowGeometry(window);
+  const int x = g.width * (2 * index + 1) / (2 * count);
+  const int y = g.height - 12;
+  RunTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+// Runs a blocking dialog call on a thread while the test plays the user; if the dialog never answers,
+// stopping the X server ends it, so the test fails instead of hanging.
+template <typename T>
+T Finish(std::future<T>& answer, PrivateXServer& x) {
+  if (answer.wait_for(20s) != std::future_status::ready) {
+    ADD_FAILURE() << "the dialog did not close";
+    x.Stop();
+  }
+  return answer.get();
+}
+
+class DialogsOnX : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.ok()) << "no private X server"; }
+
+  PrivateXServer x_{true};
+  DialogClient client_;
+};
+
+// ---- Message box ----
+
+struct MessageCase {
+  const char* name;
+  std::int32_t flags;
+  std::vector<std::string> keys;  // pressed in order
+  int click_button = -1;          // then, when >= 0, this button is clicked
+  int button_count = 0;
+  std::int32_t expected;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class MessageBoxAnswer : public DialogsOnX, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(MessageBoxAnswer, ReturnsTheCodeOfTheButtonThatClosedIt) {
+  const MessageCase& c = GetParam();
+  const std::string title = std::string("Box ") + c.name;
+  auto answer = std::async(std::launch::async, [&] { return client_.MessageBox("本文 text", title, c.flags); });
+  const std::string window = WaitForWindow(title);
+  ASSERT_FALSE(window.empty()) << "no message box appeared";
+  Screenshot(std::string("message-box-") + c.name);
+  for (const std::string& key : c.keys) {
+    Key(window, key);
+    std::this_thread::sleep_for(200ms);
+  }
+  if (c.click_button >= 0) ClickButton(window, c.click_button, c.button_count);
+  EXPECT_EQ(Finish(answer, x_), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageBoxAnswer,
+    ::testing::Values(
+        MessageCase{"ReturnPressesOk", 0x01, {"Return"}, -1, 0, 1},
+        MessageCase{"ReturnPressesTheSecondDefault", 0x101, {"Return"}, -1, 0, 2},
+        MessageCase{"ReturnPressesTheThirdDefault", 0x223, {"Return"}, -1, 0, 2},
+        MessageCase{"EscapeIsCancel", 0x31, {"Escape"}, -1, 0, 2},
+        MessageCase{"EscapeOnLoneOkIsOk", 0x40, {"Escape"}, -1, 0, 1},
+        MessageCase{"CloseButtonIsCancel", 0x15, {"alt+F4"}, -1, 0, 2},
+        MessageCase{"ClickSecondButtonOfYesNoCancel", 0x23, {}, 1, 3, 7},
+        MessageCase{"ClickThirdButtonOfAbortRetryIgnore", 0x12, {}, 2, 3, 5},
+        MessageCase{"YesNoIgnoresEscapeAndClose", 0x04, {"Escape", "alt+F4", "Return"}, -1, 0, 6},
+        MessageCase{"AbortRetryIgnoreIgnoresEscape", 0x112, {"Escape", "Return"}, -1, 0, 4}),
+    [](const ::testing::TestParamInfo<MessageCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(DialogsOnX, MessageBoxShowsTextThatIsNotValidUtf8) {
+  auto answer = std::async(std::launch::async, [&] { return client_.MessageBox("bad \xFF\xFE bytes \xE3\x81", "Bad \xFF", 0); });
+  const std::string window = WaitForWindow("Bad \xEF\xBF\xBD");
+  ASSERT_FALSE(window.empty());
+  Key(window, "Return");
+  EXPECT_EQ(Finish(answer, x_), 1);
+}
+
+TEST_F(DialogsOnX, MessageBoxWithUnknownButtonSetCannotBeShown) {
+  EXPECT_EQ(client_.MessageBox("text", "caption", 0x0F), 0);
+  EXPECT_EQ(client_.MessageBox("text", "caption", -1), 0);
+}
+
+// ---- Input box ----
+
+TEST_F(DialogsOnX, InputBoxReturnsTypedTextReplacingTheSelectedDefault) {
+  auto answer = std::async(std::launch::async, [&] { return client_.InputBox("Input", "名前を入力:", "old text"); });
+  const std::string window = WaitForWindow("Input");
+  ASSERT_FALSE(window.empty());
+  Screenshot("input-box");
+  Focus(window);
+  RunTool({"xdotool", "type", "--delay", "30", "new 'text' $HOME"});
+  Key(window, "Return");
+  EXPECT_EQ(Finish(answer, x_), "new 'text' $HOME");
+}
+
+TEST_F(DialogsOnX, InputBoxTakesAtMost255Characters) {
+  const std::string long_default(250, 'a');
+  auto answer = std::async(std::launch::async, [&] { return client_.InputBox("Long", "prompt", long_default); });
+  const std::string window = WaitForWindow("Long");
+  ASSERT_FALSE(window.empty());
+  Key(window, "End");
+  RunTool({"xdotool", "type", "--delay", "30", "bcdefghij"});
+  Key(window, "Return");
+  EXPECT_EQ(Finish(answer, x_), long_default + "bcdef");
+}
+
+TEST_F(DialogsOnX, CancelledInputBoxReturnsTheDefault) {
+  for (const char* key : {"Escape", "alt+F4"}) {
+    SCOPED_TRACE(key);
+    auto answer = std::async(std::launch::async, [&] { return client_.InputBox("Cancel me", "prompt", "keep"); });
+    const std::string window = WaitForWindow("Cancel me");
+    ASSERT_FALSE(window.empty());
+    Focus(window);
+    RunTool({"xdotool", "type", "--delay", "30", "thrown away"});
+    Key(window, key);
+    EXPECT_EQ(Finish(answer, x_), "keep");
+  }
+}
+
+// ---- Error box ----
+
+TEST_F(DialogsOnX, ErrorBoxPrintsFirstThenWaitsUntilClosed) {
+  const fs::path err = kArtifacts / "error-box-stderr.txt";
+  fs::create_directories(kArtifacts);
+  const platform::UniqueFd err_fd(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  ASSERT_GE(err_fd.Get(), 0);
+  platform::SpawnRequest request;
+  request.program = ERROR_BOX_CALLER_PATH;
+  request.argv = {"error_box_caller", "スクリプトの実行に失敗しました"};
+  request.stdin_from_null = true;
+  // The caller's standard error goes to the file: duplicate it over stdout and let the caller swap.
+  request.stdout_fd = err_fd.Get();
+  const auto caller = platform::SpawnChild(request);
+  ASSERT_GT(caller.pid, 0) << caller.error;
+
+  const std::string window = WaitForWindow("tavrel");
+  ASSERT_FALSE(window.empty()) << "no error box titled tavrel";
+  Screenshot("error-box");
+  std::ifstream in(err);
+  std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(printed, "tavrel: スクリプトの実行に失敗しました\n");
+  int status = 0;
+  EXPECT_EQ(::waitpid(caller.pid, &status, WNOHANG), 0) << "the caller ended before the box was closed";
+
+  Key(window, "Return");
+  pid_t ended = 0;
+  for (int i = 0; i < 150 && ended == 0; ++i) {
+    ended = ::waitpid(caller.pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(100ms);
+  }
+  if (ended == 0) {
+    ::kill(caller.pid, SIGKILL);
+    ::waitpid(caller.pid, &status, 0);
+    FAIL() << "the caller did not end after the box was closed";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ---- Without a window manager the boxes still take the keyboard ----
+
+TEST(DialogsOnBareX, AnsweredWithoutWindowManager) {
+  PrivateXServer x(false);
+  ASSERT_TRUE(x.ok());
+  DialogClient client;
+  auto answer = std::async(std::launch::async, [&] { return client.MessageBox("text", "Bare", 0x01); });
+  std::string window = WaitForWindow("Bare");
+  ASSERT_FALSE(window.empty());
+  Screenshot("message-box-without-window-manager");
+  Key(window, "Escape");
+  EXPECT_EQ(Finish(answer, x), 2);
+
+  auto input = std::async(std::launch::async, [&] { return client.InputBox("Bare input", "prompt", "x"); });
+  window = WaitForWindow("Bare input");
+  ASSERT_FALSE(window.empty());
+  Focus(window);
+  RunTool({"xdotool", "type", "--delay", "30", "typed"});
+  Key(window, "Return");
+  EXPECT_EQ(Finish(input, x), "typed");
+}
+
+// ---- No dialog can be shown ----
+
+class ScopedDisplay {
+ public:
+  explicit ScopedDisplay(const char* value) {
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    if (value != nullptr) {
+      ::setenv("DISPLAY", value, 1);
+    } else {
+      ::unsetenv("DISPLAY");
+    }
+  }
+  ~ScopedDisplay() {
+    if (old_) {
+      ::setenv("DISPLAY", old_->c_str(), 1);
+    } else {
+      ::unsetenv("DISPLAY");
+    }
+  }
+  ScopedDisplay(const ScopedDisplay&) = delete;
+  ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(DialogsWithoutDisplay, FailureValuesAtOnce) {
+  ASSERT_FALSE(DialogClient::FindCompanion().empty()) << "tavrel-dialog is built next to the tests";
+  // Unset, empty, and naming a server that is not there.
+  for (const char* display : {static_cast<const char*>(nullptr), "", ":65000"}) {
+    SCOPED_TRACE(display != nullptr ? display : "(unset)");
+    ScopedDisplay scoped(display);
+    DialogClient client;
+    EXPECT_EQ(client.MessageBox("text", "caption", 1), 0);
+    EXPECT_EQ(client.InputBox("caption", "prompt", "the default"), "the default");
+    EXPECT_FALSE(client.ShowError("tavrel", "message"));
+  }
+}
+
+TEST(DialogsWithoutDisplay, MissingCompanionGivesFailureValues) {
+  PrivateXServer x(false);
+  ASSERT_TRUE(x.ok());
+  DialogClient client("/nonexistent/tavrel-dialog");
+  EXPECT_EQ(client.MessageBox("text", "caption", 1), 0);
+  EXPECT_EQ(client.InputBox("caption", "prompt", "the default"), "the default");
+  EXPECT_FALSE(client.ShowError("tavrel", "message"));
+}
+
+}  // namespace
+}  // namespace tavrel::e2e
