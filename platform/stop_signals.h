@@ -4,7 +4,6 @@
 namespace tavrel::platform {
 
 // Installs the handlers; later signals only set the request, they no longer end the process.
-// SIGPIPE is ignored as well, so that a lost peer is reported by the failing write.
 void InstallStopSignalHandlers();
 // True once any of the signals has arrived.
 bool StopSignalReceived();

@@ -20,8 +20,6 @@ void InstallStopSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
-  // A display server that goes away must surface as a write error on its connection, not end us.
-  ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool StopSignalReceived() { return g_stop_requested != 0; }

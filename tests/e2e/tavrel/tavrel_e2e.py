@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the real tavrel against a private Xvfb, with openbox and without a window
+manager, a fixture power-supply tree and private configuration and runtime folders.
+
+Usage: tavrel_e2e.py --tavrel PATH --window PATH [unittest arguments, e.g. Scenarios.test_sigterm]
+"""
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TAVREL = ""
+WINDOW = ""
+TIMEOUT = 10.0
+
+
+def wait_for(predicate, timeout=TIMEOUT, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class XServer:
+    """A private Xvfb on a free display (-displayfd), optionally with openbox."""
+
+    def __init__(self, home, window_manager):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.xvfb.kill()
+                raise RuntimeError("Xvfb did not report a display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": self.display}
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(self._wm_ready, what="openbox")
+
+    def _wm_ready(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def kill(self):
+        self.xvfb.kill()
+        self.xvfb.wait()
+
+    def close(self):
+        for proc in (self.wm, self.xvfb):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+class Window:
+    """One test window process; its title is read back from the X server."""
+
+    def __init__(self, env, title, wm_name_only=False):
+        args = [WINDOW] + (["--wm-name-only"] if wm_name_only else []) + [title]
+        self.wm_name_only = wm_name_only
+        self.proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self.proc.stdout.readline().decode()
+        if not line.startswith("window "):
+            raise RuntimeError("test window did not start")
+        self.id = line.split()[1]
+
+    def _command(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return self.proc.stdout.readline().decode().strip()
+
+    def properties(self):
+        """(_NET_WM_NAME, WM_NAME) as text, None where absent."""
+        fields = dict(part.split("=", 1) for part in self._command("get").split())
+        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode() for k in ("net", "wm"))
+
+    def title(self):
+        net, wm = self.properties()
+        return wm if self.wm_name_only else net
+
+    def set_title(self, text):
+        self._command("title " + text)
+
+    def activate(self):
+        self._command("activate")
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self._command("quit")
+            except (BrokenPipeError, OSError):
+                pass
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+
+
+class Scenario(unittest.TestCase):
+    WINDOW_MANAGER = True
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="tavrel-e2e-")
+        self.config = os.path.join(self.tmp, "config")
+        self.runtime = os.path.join(self.tmp, "run")
+        self.power = os.path.join(self.tmp, "power")
+        os.makedirs(self.runtime, mode=0o700)
+        self.set_power(online=1, status="Charging", capacity=87)
+        self.x = XServer(self.tmp, self.WINDOW_MANAGER)
+        self.windows = []
+        self.launches = []
+
+    def tearDown(self):
+        for proc, _ in self.launches:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        for w in self.windows:
+            w.close()
+        self.x.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def set_power(self, online, status, capacity):
+        for name, files in (("AC", {"type": "Mains", "online": online}),
+                            ("BAT0", {"type": "Battery", "status": status, "capacity": capacity})):
+            os.makedirs(os.path.join(self.power, name), exist_ok=True)
+            for file, value in files.items():
+                with open(os.path.join(self.power, name, file), "w") as f:
+                    f.write("%s\n" % value)
+
+    def env(self, display=None):
+        env = dict(self.x.env)
+        env.update(TAVREL_POWER_SUPPLY_DIR=self.power, XDG_CONFIG_HOME=self.config, XDG_RUNTIME_DIR=self.runtime)
+        if display is not None:
+            env["DISPLAY"] = display
+        return env
+
+    def window(self, title, wm_name_only=False):
+        w = Window(self.x.env, title, wm_name_only)
+        self.windows.append(w)
+        return w
+
+    def start(self, display=None):
+        err = tempfile.TemporaryFile(dir=self.tmp)
+        proc = subprocess.Popen([TAVREL], env=self.env(display), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
+        self.launches.append((proc, err))
+        return proc
+
+    def finish(self, proc, timeout=TIMEOUT):
+        """Exit code and standard error of a launch."""
+        code = proc.wait(timeout=timeout)
+        err = next(e for p, e in self.launches if p is proc)
+        err.seek(0)
+        return code, err.read().decode(errors="replace")
+
+    def stop_with_second_launch(self, first):
+        second = self.start()
+        self.assertEqual(self.finish(second, timeout=5)[0], 0)
+        self.assertEqual(self.finish(first, timeout=5)[0], 0)
+
+    def expect_title(self, w, text):
+        wait_for(lambda: w.title() == text, what="title %r (now %r)" % (text, w.title()))
+
+
+class WithWindowManager(Scenario):
+    def test_follows_power_and_focus_and_skips_excluded_windows(self):
+        os.makedirs(os.path.join(self.config, "tavrel"))
+        with open(os.path.join(self.config, "tavrel", "tavrel.tvx"), "w") as f:
+            f.write("Secret\n")
+        editor = self.window("Editor")
+        editor.activate()
+        first = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+
+        self.set_power(online=0, status="Discharging", capacity=45)
+        self.expect_title(editor, "Editor  - DC 45%")
+
+        other = self.window("Other")
+        other.activate()
+        self.expect_title(other, "Other  - DC 45%")
+        self.expect_title(editor, "Editor")
+
+        secret = self.window("Secret notes")
+        secret.activate()
+        self.expect_title(other, "Other")
+        time.sleep(1.5)
+        self.assertEqual(secret.title(), "Secret notes")
+
+        other.activate()
+        self.expect_title(other, "Other  - DC 45%")
+        self.stop_with_second_launch(first)
+        self.assertEqual([w.title() for w in (editor, other, secret)], ["Editor", "Other", "Secret notes"])
+
+    def test_sigterm_stops_like_a_second_launch(self):
+        editor = self.window("Editor")
+        editor.activate()
+        proc = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        self.assertEqual(os.path.getsize(os.path.join(self.config, "tavrel", "tavrel.tvx")), 0)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc, timeout=5)[0], 0)
+        self.assertEqual(editor.title(), "Editor")
+        # The block died with its last user: the next launch runs instead of signalling.
+        again = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        self.stop_with_second_launch(again)
+
+    def test_program_that_sets_only_wm_name(self):
+        legacy = self.window("Legacy", wm_name_only=True)
+        legacy.activate()
+        first = self.start()
+        self.expect_title(legacy, "Legacy  - AC 87% Charging")
+        legacy.set_title("Legacy 2")
+        self.expect_title(legacy, "Legacy 2  - AC 87% Charging")
+        self.assertIsNone(legacy.properties()[0], "_NET_WM_NAME must not appear")
+        self.stop_with_second_launch(first)
+        self.assertEqual(legacy.title(), "Legacy 2")
+
+    def test_server_going_away_ends_with_an_error(self):
+        editor = self.window("Editor")
+        editor.activate()
+        proc = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        started = time.monotonic()
+        self.x.kill()
+        code, err = self.finish(proc, timeout=5)
+        self.assertEqual(code, 1)
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertTrue(err.strip(), "a message is expected")
+
+
+class WithoutWindowManager(Scenario):
+    WINDOW_MANAGER = False
+
+    def test_input_focus_decides_the_window(self):
+        first_window = self.window("First")
+        second_window = self.window("Second")
+        first_window.activate()
+        proc = self.start()
+        self.expect_title(first_window, "First  - AC 87% Charging")
+        second_window.activate()
+        self.expect_title(second_window, "Second  - AC 87% Charging")
+        self.expect_title(first_window, "First")
+        self.stop_with_second_launch(proc)
+        self.assertEqual(second_window.title(), "Second")
+
+    def test_no_display_ends_before_running(self):
+        missing = ":%d" % (4000 + os.getpid() % 1000)
+        for _ in range(2):  # the running flag must not have been set by the first attempt
+            code, err = self.finish(self.start(display=missing), timeout=5)
+            self.assertEqual(code, 1)
+            self.assertIn(missing, err)
+
+
+def main():
+    global TAVREL, WINDOW
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavrel", required=True)
+    parser.add_argument("--window", required=True)
+    args, rest = parser.parse_known_args()
+    TAVREL, WINDOW = args.tavrel, args.window
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

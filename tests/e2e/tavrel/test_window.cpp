@@ -1,0 +1,117 @@
+// A top-level X window for the end-to-end tests, driven line by line on standard input:
+//   title TEXT   sets the title (_NET_WM_NAME and WM_NAME, or WM_NAME alone with --wm-name-only)
+//   activate     asks the window manager to activate the window (_NET_ACTIVE_WINDOW), or takes the
+//                input focus when no window manager runs
+//   get          prints "net=HEX wm=HEX" (the two title properties as hex bytes, "-" when absent)
+//   quit
+// Every command is answered with a line once the server has processed it. Prints "window 0xID" first.
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+xcb_connection_t* g_conn;
+xcb_window_t g_window;
+xcb_window_t g_root;
+
+xcb_atom_t Atom(const char* name) {
+  auto cookie = xcb_intern_atom(g_conn, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(g_conn, cookie, nullptr);
+  xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  free(reply);
+  return atom;
+}
+
+void Sync() { free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)); }
+
+std::string Hex(xcb_atom_t property) {
+  auto cookie = xcb_get_property(g_conn, 0, g_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr);
+  std::string out = "-";
+  if (reply && reply->type != XCB_ATOM_NONE) {
+    out.clear();
+    auto* bytes = static_cast<const unsigned char*>(xcb_get_property_value(reply));
+    int n = xcb_get_property_value_length(reply);
+    char hex[3];
+    for (int i = 0; i < n; ++i) {
+      std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+      out += hex;
+    }
+  }
+  free(reply);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool wm_name_only = argc > 1 && std::strcmp(argv[1], "--wm-name-only") == 0;
+  std::string title = argc > (wm_name_only ? 2 : 1) ? argv[wm_name_only ? 2 : 1] : "";
+  g_conn = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(g_conn)) return 1;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(g_conn)).data;
+  g_root = screen->root;
+  g_window = xcb_generate_id(g_conn);
+  xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, g_window, g_root, 10, 10, 300, 200, 1,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  const xcb_atom_t net_wm_name = Atom("_NET_WM_NAME");
+  const xcb_atom_t utf8 = Atom("UTF8_STRING");
+  const xcb_atom_t net_active = Atom("_NET_ACTIVE_WINDOW");
+  auto set_title = [&](const std::string& text) {
+    auto len = static_cast<uint32_t>(text.size());
+    if (wm_name_only) {
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len, text.data());
+    } else {
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, net_wm_name, utf8, 8, len, text.data());
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, utf8, 8, len, text.data());
+    }
+  };
+  set_title(title);
+  xcb_map_window(g_conn, g_window);
+  Sync();
+  std::printf("window 0x%x\n", g_window);
+  std::fflush(stdout);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.rfind("title ", 0) == 0) {
+      set_title(line.substr(6));
+    } else if (line == "activate") {
+      bool wm = false;
+      auto cookie = xcb_get_property(g_conn, 0, g_root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+      if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
+        wm = xcb_get_property_value_length(reply) == 4;
+        free(reply);
+      }
+      if (wm) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = g_window;
+        event.type = net_active;
+        event.data.data32[0] = 2;  // from a pager: always honoured
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(g_conn, 0, g_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+      } else {
+        xcb_set_input_focus(g_conn, XCB_INPUT_FOCUS_POINTER_ROOT, g_window, XCB_CURRENT_TIME);
+      }
+    } else if (line == "get") {
+      std::printf("net=%s wm=%s\n", Hex(net_wm_name).c_str(), Hex(XCB_ATOM_WM_NAME).c_str());
+      std::fflush(stdout);
+      continue;
+    } else if (line == "quit") {
+      break;
+    }
+    Sync();
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  xcb_disconnect(g_conn);
+  return 0;
+}
