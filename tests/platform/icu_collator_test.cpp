@@ -1,0 +1,103 @@
+#include "platform/linux/icu_collator.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/linux/code_page.h"
+#include "script/korvo.h"
+
+namespace tavrel::platform {
+namespace {
+
+struct CollationCase {
+  std::string locale;
+  std::string a;
+  std::string b;
+  int expected;
+};
+
+class Collation : public testing::TestWithParam<CollationCase> {};
+
+TEST_P(Collation, Compares) {
+  IcuCollator collator(CodePage::Utf8, GetParam().locale);
+  EXPECT_EQ(collator.Compare(GetParam().a, GetParam().b), GetParam().expected)
+      << GetParam().locale << ": " << GetParam().a << " / " << GetParam().b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Collation,
+    testing::Values(CollationCase{"en_US", "a", "a", 0}, CollationCase{"en_US", "a", "b", -1},
+                    CollationCase{"en_US", "b", "a", 1}, CollationCase{"en_US", "a", "B", -1},
+                    CollationCase{"en_US", "B", "a", 1}, CollationCase{"en_US", "a", "A", -1},
+                    CollationCase{"en_US", "A", "a", 1}, CollationCase{"en_US", "", "a", -1},
+                    CollationCase{"en_US.UTF-8", "\xC3\xA4", "z", -1}, CollationCase{"sv_SE.UTF-8", "\xC3\xA4", "z", 1},
+                    CollationCase{"de_DE.UTF-8@euro", "\xC3\xA4", "b", -1}, CollationCase{"C", "a", "B", -1},
+                    CollationCase{"ja_JP", "\xE3\x81\x82", "\xE3\x81\x84", -1},
+                    CollationCase{"en_US", "\xFF", "\xFF", 0}));
+
+TEST(Collation, DecodesShiftJis) {
+  IcuCollator collator(CodePage::ShiftJis, "ja_JP");
+  EXPECT_EQ(collator.Compare("\x82\xA0", "\x82\xA2"), -1);  // あ before い
+  EXPECT_EQ(collator.Compare("\x82\xA2", "\x82\xA0"), 1);
+  EXPECT_EQ(collator.Compare("a", "B"), -1);
+  EXPECT_EQ(collator.Compare("\x82\xA0", "\x82\xA0"), 0);
+}
+
+TEST(Collation, TakesTheLocaleFromTheEnvironment) {
+  setenv("LC_ALL", "sv_SE.UTF-8", 1);
+  IcuCollator swedish(CodePage::Utf8);
+  EXPECT_EQ(swedish.Compare("\xC3\xA4", "z"), 1);
+  EXPECT_EQ(swedish.LocaleName(), "sv_SE");
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  IcuCollator english(CodePage::Utf8);
+  EXPECT_EQ(english.Compare("\xC3\xA4", "z"), -1);
+  unsetenv("LC_ALL");
+}
+
+TEST(Collation, CompareStrUsesTheLocaleWhileOperatorsCompareBytes) {
+  IcuCollator collator(CodePage::Utf8, "en_US");
+  korvo::TKorvoServices services;
+  services.Collator = &collator;
+  korvo::TKorvo k(services);
+  EXPECT_EQ(k.EvalInteger("CompareStr('a', 'B')"), -1);
+  EXPECT_EQ(k.EvalInteger("'a' < 'B'"), 0);
+  EXPECT_EQ(k.EvalInteger("CompareStr('a', 'a')"), 0);
+}
+
+TEST(IcuLocale, DropsCodesetAndModifier) {
+  EXPECT_EQ(IcuLocaleName("de_DE.UTF-8@euro"), "de_DE");
+  EXPECT_EQ(IcuLocaleName("ja_JP"), "ja_JP");
+  EXPECT_EQ(IcuLocaleName("C.UTF-8"), "");
+  EXPECT_EQ(IcuLocaleName("POSIX"), "");
+}
+
+TEST(SystemCodePage, FromLocaleNamesAndCodesets) {
+  EXPECT_EQ(CodePageFromLocaleName("ja_JP.SJIS"), CodePage::ShiftJis);
+  EXPECT_EQ(CodePageFromLocaleName("ja_JP.Shift_JIS@x"), CodePage::ShiftJis);
+  EXPECT_EQ(CodePageFromLocaleName("ja_JP.UTF-8"), CodePage::Utf8);
+  EXPECT_EQ(CodePageFromLocaleName("ja_JP"), CodePage::Utf8);
+  EXPECT_EQ(CodePageFromLocaleName("C"), CodePage::Utf8);
+  EXPECT_EQ(CodePageFromCodeset("cp932"), CodePage::ShiftJis);
+  EXPECT_EQ(CodePageFromCodeset("WINDOWS-31J"), CodePage::ShiftJis);
+  EXPECT_EQ(CodePageFromCodeset("EUC-JP"), CodePage::Utf8);
+}
+
+TEST(SystemCodePage, FollowsTheEnvironment) {
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
+  setenv("LANG", "ja_JP.SJIS", 1);
+  EXPECT_EQ(SystemCodePage(), CodePage::ShiftJis);
+  setenv("LC_CTYPE", "C.UTF-8", 1);
+  EXPECT_EQ(SystemCodePage(), CodePage::Utf8);
+  setenv("LC_ALL", "ja_JP.CP932", 1);
+  EXPECT_EQ(SystemCodePage(), CodePage::ShiftJis);
+  unsetenv("LC_ALL");
+  unsetenv("LC_CTYPE");
+  unsetenv("LANG");
+  EXPECT_EQ(SystemCodePage(), CodePage::Utf8);
+}
+
+}  // namespace
+}  // namespace tavrel::platform
