@@ -9,8 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
+
+#include "platform/linux/sys_error.h"
 
 extern char** environ;
 
@@ -33,11 +34,6 @@ int UniqueFd::Release() {
 void UniqueFd::Reset() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-std::string SystemErrorText(const char* call, int error_number) {
-  const char* name = ::strerrorname_np(error_number);
-  return std::string(call) + ": " + (name != nullptr ? name : std::to_string(error_number));
 }
 
 namespace {
@@ -80,7 +76,7 @@ class SpawnFileActions {
 SpawnResult SpawnChild(const SpawnRequest& request) {
   SpawnResult result;
   if (request.program.empty() || request.argv.empty()) {
-    result.error = SystemErrorText(request.search_path ? "posix_spawnp" : "posix_spawn", ENOENT);
+    result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", ENOENT);
     return result;
   }
 
@@ -100,7 +96,7 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   if (rc == 0) rc = ::posix_spawnattr_setsigmask(attr.get(), &empty_mask);
   if (rc == 0) rc = ::posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   if (rc != 0) {
-    result.error = SystemErrorText("posix_spawnattr_setflags", rc);
+    result.error = SysCallError("posix_spawnattr_setflags", rc);
     return result;
   }
 
@@ -112,21 +108,21 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   if (request.stdin_from_null) {
     rc = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (rc != 0) {
-      result.error = SystemErrorText("posix_spawn_file_actions_addopen", rc);
+      result.error = SysCallError("posix_spawn_file_actions_addopen", rc);
       return result;
     }
   }
   if (request.stdout_fd >= 0) {
     rc = ::posix_spawn_file_actions_adddup2(actions.get(), request.stdout_fd, STDOUT_FILENO);
     if (rc != 0) {
-      result.error = SystemErrorText("posix_spawn_file_actions_adddup2", rc);
+      result.error = SysCallError("posix_spawn_file_actions_adddup2", rc);
       return result;
     }
   }
   // Only the standard descriptors are handed on; nothing of ours (X connection, shared block) leaks.
   rc = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
   if (rc != 0) {
-    result.error = SystemErrorText("posix_spawn_file_actions_addclosefrom_np", rc);
+    result.error = SysCallError("posix_spawn_file_actions_addclosefrom_np", rc);
     return result;
   }
 
@@ -142,7 +138,7 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
            ? ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attr.get(), argv.data(), environ)
            : ::posix_spawn(&pid, request.program.c_str(), actions.get(), attr.get(), argv.data(), environ);
   if (rc != 0) {
-    result.error = SystemErrorText(request.search_path ? "posix_spawnp" : "posix_spawn", rc);
+    result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", rc);
     return result;
   }
   result.pid = pid;
@@ -154,7 +150,7 @@ int WaitChild(pid_t pid, std::string* error) {
   for (;;) {
     if (::waitpid(pid, &status, 0) == pid) break;
     if (errno == EINTR) continue;
-    if (error != nullptr) *error = SystemErrorText("waitpid", errno);
+    if (error != nullptr) *error = SysCallError("waitpid", errno);
     return -1;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);

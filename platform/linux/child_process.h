@@ -1,6 +1,6 @@
 #pragma once
 // Thin wrappers over posix_spawn and waitpid shared by the program launcher and the dialog client.
-// Failures come back as text naming the call, e.g. "posix_spawnp: ENOENT".
+// Failures come back as text naming the call, e.g. "posix_spawnp: ENOENT (No such file or directory)".
 #include <sys/types.h>
 
 #include <string>
@@ -26,9 +26,6 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
-
-// "call: ENAME" for an errno value.
-std::string SystemErrorText(const char* call, int error_number);
 
 struct SpawnRequest {
   std::string program;              // a path, or a bare name searched on PATH when search_path is set

@@ -10,6 +10,7 @@
 
 #include "platform/linux/child_process.h"
 #include "platform/linux/command_line_words.h"
+#include "platform/linux/sys_error.h"
 
 namespace tavrel::platform {
 
@@ -72,7 +73,7 @@ std::int64_t PosixProcessLauncher::Exec(const std::string& path, const std::stri
 std::uint32_t PosixProcessLauncher::ShellOpen(const std::string& path, const std::string& command_line) {
   ReapFinished();
   if (path.empty()) {
-    last_error_ = SystemErrorText("stat", ENOENT);
+    last_error_ = SysCallError("stat", ENOENT);
     return kShellFileNotFound;
   }
   std::vector<std::string> argv{path};
@@ -86,14 +87,14 @@ std::uint32_t PosixProcessLauncher::ShellOpen(const std::string& path, const std
   }
   const int stat_error = errno;
   if (stat_error != ENOENT && stat_error != ENOTDIR) {
-    last_error_ = SystemErrorText("stat", stat_error);
+    last_error_ = SysCallError("stat", stat_error);
     return kShellFailed;
   }
   if (path.find('/') == std::string::npos && !FindOnPath(path).empty()) {
     return Start(path, std::move(argv), true, false) == 0 ? kShellFailed : kShellOpened;
   }
   if (LooksLikeUri(path)) return OpenDocument(path);
-  last_error_ = SystemErrorText("stat", stat_error);
+  last_error_ = SysCallError("stat", stat_error);
   return kShellFileNotFound;
 }
 

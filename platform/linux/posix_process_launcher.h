@@ -32,7 +32,7 @@ class PosixProcessLauncher final : public ProcessLauncher {
   // handed to xdg-open as one argument. command_line only reaches programs: xdg-open takes none.
   std::uint32_t ShellOpen(const std::string& path, const std::string& command_line) override;
 
-  // Why the last failing call failed, naming the system call ("posix_spawnp: ENOENT"); "" after success.
+  // Why the last failing call failed, naming the system call ("posix_spawnp: ENOENT (...)"); "" after success.
   const std::string& LastError() const { return last_error_; }
 
  private:

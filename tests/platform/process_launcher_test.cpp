@@ -210,9 +210,9 @@ TEST(ExecTest, ProgramThatCannotStartGivesZero) {
     EXPECT_EQ(launcher.Exec(path, "x", false), 0);
   }
   EXPECT_EQ(launcher.Exec(dir.path() / "missing", "", true), 0);
-  EXPECT_EQ(launcher.LastError(), "posix_spawn: ENOENT");
+  EXPECT_EQ(launcher.LastError(), "posix_spawn: ENOENT (No such file or directory)");
   EXPECT_EQ(launcher.Exec("tavrel-no-such-program-here", "", true), 0);
-  EXPECT_EQ(launcher.LastError(), "posix_spawnp: ENOENT");
+  EXPECT_EQ(launcher.LastError(), "posix_spawnp: ENOENT (No such file or directory)");
 }
 
 TEST(ExecTest, BareNameIsSearchedOnPathOnly) {
