@@ -1,0 +1,343 @@
+#include "platform/linux/x11_window_system.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/linux/sigpipe_guard.h"
+#include "platform/linux/x11_text.h"
+#include "platform/linux/xcb_reply.h"
+
+namespace tavrel::platform {
+namespace {
+
+using x11::Fetch;
+using x11::XcbReply;
+using PropertyReply = XcbReply<xcb_get_property_reply_t>;
+
+// Longest title read, in 32-bit units.
+constexpr std::uint32_t kMaxTitleLongs = 1 << 16;
+// Windows looked at when searching a frame for its client.
+constexpr int kMaxFrameSearch = 1024;
+// Ancestors walked from the focus up to the top level.
+constexpr int kMaxDepth = 256;
+
+constexpr std::uint32_t kWithdrawnState = 0;
+constexpr std::uint32_t kNormalState = 1;
+constexpr std::uint32_t kIconicState = 3;
+
+struct Atoms {
+  xcb_atom_t net_supporting_wm_check = XCB_ATOM_NONE;
+  xcb_atom_t net_supported = XCB_ATOM_NONE;
+  xcb_atom_t net_active_window = XCB_ATOM_NONE;
+  xcb_atom_t net_wm_name = XCB_ATOM_NONE;
+  xcb_atom_t utf8_string = XCB_ATOM_NONE;
+  xcb_atom_t compound_text = XCB_ATOM_NONE;
+  xcb_atom_t wm_state = XCB_ATOM_NONE;
+};
+
+std::string OpenFailedMessage(const std::string& display) { return "ディスプレイ[" + display + "]を開けません"; }
+std::string LostMessage(const std::string& display) { return "ディスプレイ[" + display + "]との接続が切れました"; }
+
+// The X id of a handle, or XCB_WINDOW_NONE for none or a value no X window can have.
+xcb_window_t ToXid(WindowHandle wnd) {
+  if (wnd > std::numeric_limits<xcb_window_t>::max()) return XCB_WINDOW_NONE;
+  return static_cast<xcb_window_t>(wnd);
+}
+
+// The first 32-bit item of a property, or 0.
+std::uint32_t FirstCardinal(const PropertyReply& reply, xcb_atom_t type) {
+  if (!reply || reply->type != type || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
+  std::uint32_t value = 0;
+  std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+  return value;
+}
+
+// The bytes of an 8-bit property, up to the first NUL as a window text would end.
+std::string Bytes(const PropertyReply& reply) {
+  if (!reply || reply->format != 8) return {};
+  const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+  return std::string(data, strnlen(data, length));
+}
+
+}  // namespace
+
+class X11WindowSystem::Connection {
+ public:
+  static std::unique_ptr<Connection> Connect(const std::string& display_name) {
+    int screen_number = 0;
+    xcb_connection_t* c = xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
+    auto connection = std::unique_ptr<Connection>(new Connection(c, display_name));
+    if (xcb_connection_has_error(c)) throw PlatformError(OpenFailedMessage(display_name));
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen_number && it.rem > 0; ++i) xcb_screen_next(&it);
+    if (it.rem == 0) throw PlatformError(OpenFailedMessage(display_name));
+    connection->root_ = it.data->root;
+    if (!connection->InternAtoms()) throw PlatformError(OpenFailedMessage(display_name));
+    return connection;
+  }
+
+  ~Connection() {
+    SigpipeGuard guard;
+    xcb_disconnect(c_);
+  }
+
+  void ThrowIfLost() const {
+    if (xcb_connection_has_error(c_)) throw PlatformError(LostMessage(display_));
+  }
+
+  int Fd() const { return xcb_get_file_descriptor(c_); }
+
+  void DrainEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) std::free(event);
+  }
+
+  WindowHandle Foreground() {
+    const auto check_cookie = GetProperty(root_, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1);
+    const auto supported_cookie = GetProperty(root_, atoms_.net_supported, XCB_ATOM_ATOM, 4096);
+    const auto active_cookie = GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1);
+    const auto focus_cookie = xcb_get_input_focus(c_);
+    const PropertyReply check = Fetch(xcb_get_property_reply, c_, check_cookie);
+    const PropertyReply supported = Fetch(xcb_get_property_reply, c_, supported_cookie);
+    const PropertyReply active = Fetch(xcb_get_property_reply, c_, active_cookie);
+    const auto focus = Fetch(xcb_get_input_focus_reply, c_, focus_cookie);
+
+    if (EwmhManagerRuns(FirstCardinal(check, XCB_ATOM_WINDOW)) && Supports(supported, atoms_.net_active_window))
+      return FirstCardinal(active, XCB_ATOM_WINDOW);
+    if (!focus) return kNoWindow;
+    return ClientOfFocus(focus->focus);
+  }
+
+  bool Visible(xcb_window_t wnd) {
+    if (wnd == XCB_WINDOW_NONE) return false;
+    const auto attributes_cookie = xcb_get_window_attributes(c_, wnd);
+    const auto state_cookie = GetProperty(wnd, atoms_.wm_state, atoms_.wm_state, 2);
+    const auto attributes = Fetch(xcb_get_window_attributes_reply, c_, attributes_cookie);
+    const PropertyReply state = Fetch(xcb_get_property_reply, c_, state_cookie);
+    if (!attributes) return false;  // gone
+    if (state && state->type == atoms_.wm_state && state->format == 32 &&
+        xcb_get_property_value_length(state.get()) >= 4) {
+      const std::uint32_t value = FirstCardinal(state, atoms_.wm_state);
+      return value == kNormalState || value == kIconicState;
+    }
+    // No window manager has taken the window on: it shows when it is mapped.
+    return attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+  }
+
+  std::string Title(xcb_window_t wnd) {
+    if (wnd == XCB_WINDOW_NONE) return {};
+    const auto net_cookie = GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
+    const auto legacy_cookie = GetProperty(wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
+    const PropertyReply net = Fetch(xcb_get_property_reply, c_, net_cookie);
+    const PropertyReply legacy = Fetch(xcb_get_property_reply, c_, legacy_cookie);
+    if (!net) return {};  // gone
+    if (net->type != XCB_ATOM_NONE) return Bytes(net);
+    if (!legacy || legacy->type == XCB_ATOM_NONE) return {};
+    const std::string bytes = Bytes(legacy);
+    if (legacy->type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(bytes);
+    if (legacy->type == atoms_.compound_text) return x11::CompoundTextToUtf8(bytes);
+    return bytes;  // UTF8_STRING, or a type we take at its word
+  }
+
+  void SetTitle(xcb_window_t wnd, std::string_view text) {
+    if (wnd == XCB_WINDOW_NONE) return;
+    // A request longer than the server takes would close the connection: leave such a title alone.
+    const std::uint64_t max_bytes = std::uint64_t{xcb_get_maximum_request_length(c_)} * 4;
+    if (text.size() + 64 > max_bytes) return;
+    const PropertyReply net =
+        Fetch(xcb_get_property_reply, c_, GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0));
+    if (!net) return;  // gone
+    const auto length = static_cast<std::uint32_t>(text.size());
+    // A window that only has WM_NAME keeps only WM_NAME: a _NET_WM_NAME of ours would hide every
+    // later title the window sets itself.
+    if (net->type != XCB_ATOM_NONE) {
+      x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, atoms_.net_wm_name,
+                                                     atoms_.utf8_string, 8, length, text.data()));
+    }
+    x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, XCB_ATOM_WM_NAME,
+                                                   atoms_.utf8_string, 8, length, text.data()));
+  }
+
+ private:
+  Connection(xcb_connection_t* c, std::string display) : c_(c), display_(std::move(display)) {}
+
+  bool InternAtoms() {
+    struct Wanted {
+      const char* name;
+      xcb_atom_t* atom;
+    };
+    const Wanted wanted[] = {
+        {"_NET_SUPPORTING_WM_CHECK", &atoms_.net_supporting_wm_check},
+        {"_NET_SUPPORTED", &atoms_.net_supported},
+        {"_NET_ACTIVE_WINDOW", &atoms_.net_active_window},
+        {"_NET_WM_NAME", &atoms_.net_wm_name},
+        {"UTF8_STRING", &atoms_.utf8_string},
+        {"COMPOUND_TEXT", &atoms_.compound_text},
+        {"WM_STATE", &atoms_.wm_state},
+    };
+    xcb_intern_atom_cookie_t cookies[std::size(wanted)];
+    for (std::size_t i = 0; i < std::size(wanted); ++i)
+      cookies[i] = xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(wanted[i].name)), wanted[i].name);
+    bool all = true;
+    for (std::size_t i = 0; i < std::size(wanted); ++i) {
+      const auto reply = Fetch(xcb_intern_atom_reply, c_, cookies[i]);
+      if (reply) {
+        *wanted[i].atom = reply->atom;
+      } else {
+        all = false;
+      }
+    }
+    return all;
+  }
+
+  xcb_get_property_cookie_t GetProperty(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type, std::uint32_t longs) {
+    return xcb_get_property(c_, 0, wnd, property, type, 0, longs);
+  }
+
+  // A window manager that speaks EWMH names a check window on the root, and that window names itself;
+  // a stale property left behind by a manager that has gone fails the second test.
+  bool EwmhManagerRuns(xcb_window_t check) {
+    if (check == XCB_WINDOW_NONE) return false;
+    const PropertyReply self = Fetch(xcb_get_property_reply, c_,
+                                     GetProperty(check, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1));
+    return FirstCardinal(self, XCB_ATOM_WINDOW) == check;
+  }
+
+  static bool Supports(const PropertyReply& supported, xcb_atom_t atom) {
+    if (!supported || supported->type != XCB_ATOM_ATOM || supported->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(supported.get())) / sizeof(xcb_atom_t);
+    return std::find(atoms, atoms + count, atom) != atoms + count;
+  }
+
+  bool HasWmState(xcb_window_t wnd) {
+    const PropertyReply state =
+        Fetch(xcb_get_property_reply, c_, GetProperty(wnd, atoms_.wm_state, XCB_GET_PROPERTY_TYPE_ANY, 0));
+    return state && state->type != XCB_ATOM_NONE;
+  }
+
+  // The client window the focus belongs to: the focus or its nearest ancestor carrying WM_STATE; when
+  // the focus sits on a frame, the frame's client below it; else the top-level window itself.
+  WindowHandle ClientOfFocus(xcb_window_t focus) {
+    if (focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root_) return kNoWindow;
+    xcb_window_t wnd = focus;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+      if (HasWmState(wnd)) return wnd;
+      const auto tree = Fetch(xcb_query_tree_reply, c_, xcb_query_tree(c_, wnd));
+      if (!tree) return kNoWindow;  // gone
+      if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) {
+        const xcb_window_t client = ClientBelow(wnd);
+        return client != XCB_WINDOW_NONE ? client : wnd;
+      }
+      wnd = tree->parent;
+    }
+    return kNoWindow;
+  }
+
+  // Breadth first below top, the first window carrying WM_STATE, or none.
+  xcb_window_t ClientBelow(xcb_window_t top) {
+    std::deque<xcb_window_t> queue{top};
+    for (int seen = 0; !queue.empty() && seen < kMaxFrameSearch; ++seen) {
+      const xcb_window_t wnd = queue.front();
+      queue.pop_front();
+      if (wnd != top && HasWmState(wnd)) return wnd;
+      const auto tree = Fetch(xcb_query_tree_reply, c_, xcb_query_tree(c_, wnd));
+      if (!tree) continue;
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      queue.insert(queue.end(), children, children + xcb_query_tree_children_length(tree.get()));
+    }
+    return XCB_WINDOW_NONE;
+  }
+
+  xcb_connection_t* c_;
+  std::string display_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  Atoms atoms_;
+};
+
+X11WindowSystem::X11WindowSystem(std::string display) : display_(std::move(display)) {}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+std::string X11WindowSystem::DisplayName() const {
+  if (!display_.empty()) return display_;
+  const char* env = std::getenv("DISPLAY");
+  return env ? env : "";
+}
+
+void X11WindowSystem::Open() {
+  if (connection_) return;
+  SigpipeGuard guard;
+  connection_ = Connection::Connect(DisplayName());
+  open_failed_ = false;
+}
+
+bool X11WindowSystem::IsOpen() const { return connection_ != nullptr; }
+
+int X11WindowSystem::ConnectionFd() const { return connection_ ? connection_->Fd() : -1; }
+
+X11WindowSystem::Connection* X11WindowSystem::Use() {
+  if (!connection_ && !open_failed_) {
+    try {
+      Open();
+    } catch (const PlatformError&) {
+      // A launch that only signals the running copy works without a display.
+      open_failed_ = true;
+    }
+  }
+  if (connection_) connection_->ThrowIfLost();
+  return connection_.get();
+}
+
+void X11WindowSystem::CheckConnection() {
+  if (!connection_) return;
+  connection_->DrainEvents();
+  connection_->ThrowIfLost();
+}
+
+void X11WindowSystem::ProcessMessages() { CheckConnection(); }
+
+WindowHandle X11WindowSystem::GetForegroundWindow() {
+  Connection* connection = Use();
+  if (!connection) return kNoWindow;
+  SigpipeGuard guard;
+  const WindowHandle wnd = connection->Foreground();
+  connection->ThrowIfLost();
+  return wnd;
+}
+
+bool X11WindowSystem::IsWindowVisible(WindowHandle wnd) {
+  Connection* connection = Use();
+  if (!connection) return false;
+  SigpipeGuard guard;
+  const bool visible = connection->Visible(ToXid(wnd));
+  connection->ThrowIfLost();
+  return visible;
+}
+
+std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
+  Connection* connection = Use();
+  if (!connection) return {};
+  SigpipeGuard guard;
+  std::string title = connection->Title(ToXid(wnd));
+  connection->ThrowIfLost();
+  return title;
+}
+
+void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) {
+  Connection* connection = Use();
+  if (!connection) return;
+  SigpipeGuard guard;
+  connection->SetTitle(ToXid(wnd), text);
+  connection->ThrowIfLost();
+}
+
+}  // namespace tavrel::platform

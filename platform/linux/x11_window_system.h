@@ -1,0 +1,52 @@
+#pragma once
+// Windows and captions over an X11 connection (XCB), following EWMH when a window manager speaks it.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/message_pump.h"
+#include "platform/window_system.h"
+
+namespace tavrel::platform {
+
+class X11WindowSystem final : public WindowSystem, public MessagePump {
+ public:
+  // display: the X display to use, as in $DISPLAY (":0"); empty means $DISPLAY itself.
+  explicit X11WindowSystem(std::string display = {});
+  ~X11WindowSystem() override;
+  X11WindowSystem(const X11WindowSystem&) = delete;
+  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+  // Opens the display now (the window operations otherwise open it on first use). Throws
+  // PlatformError naming the display when it cannot be opened; does nothing when already open.
+  void Open();
+  bool IsOpen() const;
+  // The display as given, or $DISPLAY when none was given.
+  std::string DisplayName() const;
+  // The connection's socket (for poll), or -1 while no display is open.
+  int ConnectionFd() const;
+  // Reads what the server has sent, so that a server that went away is noticed even while idle;
+  // throws PlatformError once the connection is lost. Does nothing while no display is open.
+  void CheckConnection();
+
+  // With no display (the lazy open failed): kNoWindow, not visible, empty title, writes ignored.
+  // A window that has gone reads the same way. A lost connection throws PlatformError.
+  WindowHandle GetForegroundWindow() override;
+  bool IsWindowVisible(WindowHandle wnd) override;
+  std::string GetWindowText(WindowHandle wnd) override;
+  void SetWindowText(WindowHandle wnd, std::string_view text) override;
+
+  // Drains pending events of the connection, when one is open.
+  void ProcessMessages() override;
+
+ private:
+  class Connection;
+  // The open connection, opening it on first use; nullptr when the display cannot be opened.
+  Connection* Use();
+
+  std::string display_;
+  std::unique_ptr<Connection> connection_;
+  bool open_failed_ = false;
+};
+
+}  // namespace tavrel::platform
