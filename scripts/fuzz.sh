@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Short fuzzing run of every fuzz target: fuzz.sh SECONDS (per target). Builds build-fuzz with
+# clang++, keeps a small corpus per target under build-fuzz/corpus, and fails on the first crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+dir=build-fuzz
+
+cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVREL_FUZZ=ON -DTAVREL_BENCH=OFF >/dev/null
+targets=()
+for source in tests/fuzz/*_fuzzer.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+
+# Seeds: the first byte picks the entry point (0 tokens, 1 integer, 2 real, 3 string).
+seed() { printf '%b' "$2" >"$1"; }
+corpus=$dir/corpus/expression_fuzzer
+if [[ ! -d $corpus ]]; then
+  mkdir -p "$corpus"
+  seed "$corpus/tokens" "\x00x := 'It''s' + #13#10 // c\n\$FF 1.5e-3 1..5 a<>b"
+  seed "$corpus/int" "\x01(i + Twice(3) * 2) div 2 > Tick shl 3 and not 0"
+  seed "$corpus/real" "\x02Half(1.5e3) / (2 - 1) + ('2.5') * Trunc(2.9)"
+  seed "$corpus/string" "\x03IntToStr(i) + '%' + Copy(s, Length(Copy(Title, 1, 2)), 3) + Join('a', #65)"
+fi
+
+mkdir -p "$dir/artifacts"
+for target in "${targets[@]}"; do
+  mkdir -p "$dir/corpus/$target"
+  echo "fuzzing $target for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1 \
+    "$dir/$target" -max_total_time="$seconds" -max_len=2048 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$dir/artifacts/$target-" -print_final_stats=0 "$dir/corpus/$target" 2>"$dir/$target.log" ||
+    { tail -n 60 "$dir/$target.log"; exit 1; }
+  tail -n 2 "$dir/$target.log"
+done
