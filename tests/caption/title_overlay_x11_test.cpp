@@ -1,0 +1,92 @@
+// The overlay over a real X server, with and without a window manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "caption/title_overlay.h"
+#include "platform/errors.h"
+#include "platform/linux/posix_clock.h"
+#include "platform/linux/x11_window_system.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/x_test_client.h"
+
+namespace tavrel::caption {
+namespace {
+
+using tavrel::testing::PrivateXServer;
+using tavrel::testing::WaitUntil;
+using tavrel::testing::XTestClient;
+using TitleKind = XTestClient::TitleKind;
+using WindowManager = PrivateXServer::WindowManager;
+
+const std::string kText = "  - AC 87%";
+
+class OverlayOnXTest : public ::testing::TestWithParam<WindowManager> {
+ protected:
+  void ActivateAndWait(xcb_window_t wnd) {
+    client.Activate(wnd);
+    ASSERT_TRUE(WaitUntil([&] { return windows.GetForegroundWindow() == wnd; }));
+  }
+  std::string Property(xcb_window_t wnd, const char* name) {
+    const auto property = client.GetProperty(wnd, name);
+    return property ? property->value : "<absent>";
+  }
+
+  PrivateXServer server{GetParam()};
+  XTestClient client{server.Display()};
+  platform::X11WindowSystem windows{server.Display()};
+  platform::PosixClock clock;
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, OverlayOnXTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
+                         [](const auto& param_info) {
+                           return param_info.param == WindowManager::kOpenbox ? "Openbox" : "NoWindowManager";
+                         });
+
+TEST_P(OverlayOnXTest, FollowsTheForegroundAndCleansUp) {
+  const auto editor = client.ShowWindow("Editor", TitleKind::kNetWmName);
+  const auto term = client.ShowWindow("xterm", TitleKind::kWmNameOnly);
+  ActivateAndWait(editor);
+  {
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetText(kText);
+    EXPECT_EQ(Property(editor, "_NET_WM_NAME"), "Editor" + kText);
+    EXPECT_EQ(Property(editor, "WM_NAME"), "Editor" + kText);
+
+    client.SetTitle(editor, "Editor" + kText + " [2]", TitleKind::kNetWmName);
+    ActivateAndWait(term);
+    overlay.Refresh();
+    EXPECT_EQ(Property(editor, "_NET_WM_NAME"), "Editor");
+    EXPECT_EQ(Property(term, "WM_NAME"), "xterm" + kText);
+    EXPECT_EQ(Property(term, "_NET_WM_NAME"), "<absent>");
+  }
+  EXPECT_EQ(Property(term, "WM_NAME"), "xterm");
+}
+
+TEST_P(OverlayOnXTest, ClosedWindowIsLeftWithoutErrors) {
+  const auto editor = client.ShowWindow("Editor");
+  const auto other = client.ShowWindow("Other");
+  ActivateAndWait(editor);
+  TAdtitle overlay(windows, clock, {});
+  overlay.SetText(kText);
+  client.Destroy(editor);
+  EXPECT_NO_THROW(overlay.Refresh());
+  ActivateAndWait(other);
+  overlay.Refresh();
+  EXPECT_EQ(Property(other, "_NET_WM_NAME"), "Other" + kText);
+}
+
+TEST_P(OverlayOnXTest, LostServerEndsRefreshButNotTheDestructor) {
+  const auto editor = client.ShowWindow("Editor");
+  ActivateAndWait(editor);
+  auto overlay = std::make_unique<TAdtitle>(windows, clock, std::vector<std::string>{});
+  overlay->SetText(kText);
+  server.Kill();
+  EXPECT_THROW(overlay->Refresh(), platform::PlatformError);
+  EXPECT_NO_THROW(overlay.reset());
+}
+
+}  // namespace
+}  // namespace tavrel::caption
