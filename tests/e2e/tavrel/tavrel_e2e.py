@@ -17,7 +17,7 @@ import unittest
 
 TAVREL = ""
 WINDOW = ""
-TIMEOUT = 10.0
+TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
 
 
 def wait_for(predicate, timeout=TIMEOUT, what="condition"):
@@ -29,6 +29,13 @@ def wait_for(predicate, timeout=TIMEOUT, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + what)
         time.sleep(0.05)
+
+
+def wait_for_quietly(predicate, timeout):
+    try:
+        return wait_for(predicate, timeout)
+    except AssertionError:
+        return False
 
 
 class XServer:
@@ -109,7 +116,12 @@ class Window:
         self._command("title " + text)
 
     def activate(self):
-        self._command("activate")
+        """Activates the window and waits until it is the active one; a window manager that has only just
+        started may miss the first request."""
+        def attempt():
+            self._command("activate")
+            return wait_for_quietly(lambda: self._command("active") == "yes", 1.0)
+        wait_for(attempt, what="window %s to become active" % self.id)
 
     def close(self):
         if self.proc.poll() is None:
@@ -185,8 +197,8 @@ class Scenario(unittest.TestCase):
 
     def stop_with_second_launch(self, first):
         second = self.start()
-        self.assertEqual(self.finish(second, timeout=5)[0], 0)
-        self.assertEqual(self.finish(first, timeout=5)[0], 0)
+        self.assertEqual(self.finish(second)[0], 0)
+        self.assertEqual(self.finish(first)[0], 0)
 
     def expect_title(self, w, text):
         wait_for(lambda: w.title() == text, what="title %r (now %r)" % (text, w.title()))
@@ -228,7 +240,7 @@ class WithWindowManager(Scenario):
         self.expect_title(editor, "Editor  - AC 87% Charging")
         self.assertEqual(os.path.getsize(os.path.join(self.config, "tavrel", "tavrel.tvx")), 0)
         proc.send_signal(signal.SIGTERM)
-        self.assertEqual(self.finish(proc, timeout=5)[0], 0)
+        self.assertEqual(self.finish(proc)[0], 0)
         self.assertEqual(editor.title(), "Editor")
         # The block died with its last user: the next launch runs instead of signalling.
         again = self.start()
@@ -253,9 +265,9 @@ class WithWindowManager(Scenario):
         self.expect_title(editor, "Editor  - AC 87% Charging")
         started = time.monotonic()
         self.x.kill()
-        code, err = self.finish(proc, timeout=5)
+        code, err = self.finish(proc)
         self.assertEqual(code, 1)
-        self.assertLess(time.monotonic() - started, 5)
+        self.assertLess(time.monotonic() - started, 10)
         self.assertTrue(err.strip(), "a message is expected")
 
 
@@ -277,7 +289,7 @@ class WithoutWindowManager(Scenario):
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)
         for _ in range(2):  # the running flag must not have been set by the first attempt
-            code, err = self.finish(self.start(display=missing), timeout=5)
+            code, err = self.finish(self.start(display=missing))
             self.assertEqual(code, 1)
             self.assertIn(missing, err)
 

@@ -3,6 +3,8 @@
 //   activate     asks the window manager to activate the window (_NET_ACTIVE_WINDOW), or takes the
 //                input focus when no window manager runs
 //   get          prints "net=HEX wm=HEX" (the two title properties as hex bytes, "-" when absent)
+//   active       prints "yes" when the window is the active one (_NET_ACTIVE_WINDOW with a window
+//                manager, the input focus without one), else "no"
 //   quit
 // Every command is answered with a line once the server has processed it. Prints "window 0xID" first.
 #include <xcb/xcb.h>
@@ -24,6 +26,16 @@ xcb_atom_t Atom(const char* name) {
   xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   free(reply);
   return atom;
+}
+
+bool HasWindowManager() {
+  bool wm = false;
+  auto cookie = xcb_get_property(g_conn, 0, g_root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
+    wm = xcb_get_property_value_length(reply) == 4;
+    free(reply);
+  }
+  return wm;
 }
 
 void Sync() { free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)); }
@@ -81,13 +93,7 @@ int main(int argc, char** argv) {
     if (line.rfind("title ", 0) == 0) {
       set_title(line.substr(6));
     } else if (line == "activate") {
-      bool wm = false;
-      auto cookie = xcb_get_property(g_conn, 0, g_root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1);
-      if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
-        wm = xcb_get_property_value_length(reply) == 4;
-        free(reply);
-      }
-      if (wm) {
+      if (HasWindowManager()) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -101,6 +107,21 @@ int main(int argc, char** argv) {
       } else {
         xcb_set_input_focus(g_conn, XCB_INPUT_FOCUS_POINTER_ROOT, g_window, XCB_CURRENT_TIME);
       }
+    } else if (line == "active") {
+      xcb_window_t active = XCB_WINDOW_NONE;
+      if (HasWindowManager()) {
+        auto cookie = xcb_get_property(g_conn, 0, g_root, net_active, XCB_ATOM_WINDOW, 0, 1);
+        if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
+          if (xcb_get_property_value_length(reply) == 4) active = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+          free(reply);
+        }
+      } else if (auto* focus = xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)) {
+        active = focus->focus;
+        free(focus);
+      }
+      std::printf("%s\n", active == g_window ? "yes" : "no");
+      std::fflush(stdout);
+      continue;
     } else if (line == "get") {
       std::printf("net=%s wm=%s\n", Hex(net_wm_name).c_str(), Hex(XCB_ATOM_WM_NAME).c_str());
       std::fflush(stdout);

@@ -1,0 +1,122 @@
+// The running program's idle cost: tavrel at the default interval serves one window under a private
+// Xvfb with openbox; the CPU time it uses (utime + stime from /proc/PID/stat) is scaled to seconds per
+// hour, and its resident size (VmRSS, and the peak VmHWM) is read from /proc/PID/status at the end.
+// TAVREL_IDLE_SECONDS sets the measuring time (default 60).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/private_x_server.h"
+#include "tests/support/x_test_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavrel::testing::PrivateXServer;
+using tavrel::testing::XTestClient;
+
+// utime + stime in clock ticks: fields 14 and 15, counted after the ")" that ends the command name.
+long long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+// A "VmRSS:" style line of /proc/PID/status, in KiB.
+long long StatusKib(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
+  }
+  return -1;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text << "\n";
+}
+
+void BM_IdleCost(benchmark::State& state) {
+  const char* seconds_text = std::getenv("TAVREL_IDLE_SECONDS");
+  const int seconds = seconds_text ? std::atoi(seconds_text) : 60;
+
+  PrivateXServer x(PrivateXServer::WindowManager::kOpenbox);
+  XTestClient client(x.Display());
+  xcb_window_t editor = client.ShowWindow("Editor");
+  client.Activate(editor);
+
+  std::string pattern = (fs::temp_directory_path() / "tavrel-idle-XXXXXX").string();
+  fs::path work = ::mkdtemp(pattern.data());
+  WriteFile(work / "power/AC/type", "Mains");
+  WriteFile(work / "power/AC/online", "1");
+  WriteFile(work / "power/BAT0/type", "Battery");
+  WriteFile(work / "power/BAT0/status", "Charging");
+  WriteFile(work / "power/BAT0/capacity", "87");
+  fs::create_directories(work / "run");
+  fs::permissions(work / "run", fs::perms::owner_all, fs::perm_options::replace);
+
+  std::vector<std::string> env_text{"DISPLAY=" + x.Display(), "HOME=" + work.string(),
+                                    "TAVREL_POWER_SUPPLY_DIR=" + (work / "power").string(),
+                                    "XDG_CONFIG_HOME=" + (work / "config").string(),
+                                    "XDG_RUNTIME_DIR=" + (work / "run").string()};
+  std::vector<char*> env;
+  for (auto& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string program = TAVREL_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+    state.SkipWithError("tavrel could not be started");
+    return;
+  }
+  bool shown = tavrel::testing::WaitUntil([&] {
+    auto title = client.GetProperty(editor, "_NET_WM_NAME");
+    return title && title->value == "Editor  - AC 87% Charging";
+  });
+  if (!shown) state.SkipWithError("the text did not appear");
+
+  const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  double cpu_seconds = 0, elapsed = 0;
+  for (auto _ : state) {
+    long long before = CpuTicks(pid);
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu_seconds = static_cast<double>(CpuTicks(pid) - before) / ticks_per_second;
+    state.SetIterationTime(elapsed);
+  }
+  state.counters["cpu_s_per_hour"] = cpu_seconds / elapsed * 3600.0;
+  state.counters["VmRSS_KiB"] = static_cast<double>(StatusKib(pid, "VmRSS"));
+  state.counters["VmHWM_KiB"] = static_cast<double>(StatusKib(pid, "VmHWM"));
+
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  fs::remove_all(work);
+}
+BENCHMARK(BM_IdleCost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
