@@ -75,7 +75,7 @@ class X11WindowSystem::Connection {
   static std::unique_ptr<Connection> Connect(const std::string& display_name) {
     int screen_number = 0;
     xcb_connection_t* c = xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
-    auto connection = std::unique_ptr<Connection>(new Connection(c, display_name));
+    auto connection = std::make_unique<Connection>(c, display_name);
     if (xcb_connection_has_error(c)) throw PlatformError(OpenFailedMessage(display_name));
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screen_number && it.rem > 0; ++i) xcb_screen_next(&it);
@@ -85,10 +85,14 @@ class X11WindowSystem::Connection {
     return connection;
   }
 
+  // Takes over c, which xcb_connect returned (possibly in its error state).
+  Connection(xcb_connection_t* c, std::string display) : c_(c), display_(std::move(display)) {}
   ~Connection() {
     SigpipeGuard guard;
     xcb_disconnect(c_);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   void ThrowIfLost() const {
     if (xcb_connection_has_error(c_)) throw PlatformError(LostMessage(display_));
@@ -167,8 +171,6 @@ class X11WindowSystem::Connection {
   }
 
  private:
-  Connection(xcb_connection_t* c, std::string display) : c_(c), display_(std::move(display)) {}
-
   bool InternAtoms() {
     struct Wanted {
       const char* name;
