@@ -1,14 +1,45 @@
-#include <stdexcept>
+#include <memory>
+#include <string>
 
 #include "app/refresh_loop.h"
+#include "app/script_host.h"
+#include "app/script_services.h"
 
 namespace tavrel {
 
-// Script mode needs the Korvo host, which this build does not have yet: the launch ends with a message
-// instead of running without its script.
 void RunScriptLoop(RefreshContext& context) {
-  throw std::runtime_error("スクリプト[" + context.settings.ScriptFileName +
-                           "]を実行できません: this build of tavrel cannot run scripts yet");
+  const CommandLine& settings = context.settings;
+  ScriptServices services(context.clock, &context.messages);
+
+  // Loading the script comes before anything is put into a caption, so a failure here needs no clean-up.
+  auto host = std::make_unique<ScriptHost>(LoadScriptSource(settings.ScriptFileName), services.Services());
+
+  // However the loop is left, the interpreter goes first and the caption is emptied after it.
+  auto clean_up = [&] {
+    host.reset();
+    context.overlay.SetText("");
+    context.overlay.Refresh();
+  };
+  try {
+    host->SetUp(context.status, context.clock);
+    for (;;) {
+      const std::string caption = host->Cycle(context.status, context.clock);
+      for (std::int32_t i = 0; i < settings.RepeatCount; ++i) {
+        context.clock.Sleep(static_cast<std::uint32_t>(settings.Interval));
+        context.overlay.SetText(caption);
+        context.overlay.Refresh();
+      }
+      if (context.stop_requested()) break;
+    }
+  } catch (...) {
+    try {
+      clean_up();
+    } catch (...) {
+      // The error that ended the loop is the one worth reporting.
+    }
+    throw;
+  }
+  clean_up();
 }
 
 }  // namespace tavrel
