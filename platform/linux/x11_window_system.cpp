@@ -29,7 +29,6 @@ constexpr int kMaxFrameSearch = 1024;
 // Ancestors walked from the focus up to the top level.
 constexpr int kMaxDepth = 256;
 
-constexpr std::uint32_t kWithdrawnState = 0;
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
 
@@ -127,8 +126,8 @@ class X11WindowSystem::Connection {
     const auto attributes = Fetch(xcb_get_window_attributes_reply, c_, attributes_cookie);
     const PropertyReply state = Fetch(xcb_get_property_reply, c_, state_cookie);
     if (!attributes) return false;  // gone
-    if (state && state->type == atoms_.wm_state && state->format == 32 &&
-        xcb_get_property_value_length(state.get()) >= 4) {
+    if (state && state->type == atoms_.wm_state) {
+      // Withdrawn (or a malformed state) is not visible; an iconified window still counts.
       const std::uint32_t value = FirstCardinal(state, atoms_.wm_state);
       return value == kNormalState || value == kIconicState;
     }
