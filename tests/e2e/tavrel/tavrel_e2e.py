@@ -2,7 +2,7 @@
 """End-to-end scenarios: the real tavrel against a private Xvfb, with openbox and without a window
 manager, a fixture power-supply tree and private configuration and runtime folders.
 
-Usage: tavrel_e2e.py --tavrel PATH --window PATH [unittest arguments, e.g. Scenarios.test_sigterm]
+Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH [unittest arguments, e.g. Scenarios.test_sigterm]
 """
 import argparse
 import os
@@ -17,6 +17,8 @@ import unittest
 
 TAVREL = ""
 WINDOW = ""
+PROBE = ""  # opens the shared flag block and prints or holds it
+BLOCK = "Zuvozur Useing Memory Area"
 TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
 
 
@@ -288,19 +290,29 @@ class WithoutWindowManager(Scenario):
 
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)
-        for _ in range(2):  # the running flag must not have been set by the first attempt
+        # Another user of the shared block keeps it alive, so a running flag set by mistake would stay.
+        holder = subprocess.Popen([PROBE, BLOCK, "hold"], env=self.env(), stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), "ready")
             code, err = self.finish(self.start(display=missing))
             self.assertEqual(code, 1)
             self.assertIn(missing, err)
+            flags = subprocess.run([PROBE, BLOCK, "print"], env=self.env(), capture_output=True, text=True)
+            self.assertEqual(flags.stdout.strip(), "stop=0 running=0")
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=TIMEOUT)
 
 
 def main():
-    global TAVREL, WINDOW
+    global TAVREL, WINDOW, PROBE
     parser = argparse.ArgumentParser()
     parser.add_argument("--tavrel", required=True)
     parser.add_argument("--window", required=True)
+    parser.add_argument("--probe", required=True)
     args, rest = parser.parse_known_args()
-    TAVREL, WINDOW = args.tavrel, args.window
+    TAVREL, WINDOW, PROBE = args.tavrel, args.window, args.probe
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
