@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios for script mode: the real tavrel runs a caption script against a private Xvfb
+with openbox and a fixture power-supply tree.
+
+Usage: script_mode_e2e.py --tavrel PATH --window PATH [unittest arguments]
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tavrel"))
+import tavrel_e2e  # noqa: E402  (the shared X server, window and launch helpers)
+
+
+class ScriptMode(tavrel_e2e.Scenario):
+    def write_script(self, text):
+        path = os.path.join(self.tmp, "caption.krv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def start_script(self, script, *args):
+        err = tempfile.TemporaryFile(dir=self.tmp)
+        proc = subprocess.Popen([tavrel_e2e.TAVREL, script, *args], env=self.env(), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
+        self.launches.append((proc, err))
+        return proc
+
+    def wait_for_window(self, name_pattern):
+        def search():
+            out = subprocess.run(["xdotool", "search", "--name", name_pattern], env=self.x.env,
+                                 capture_output=True, text=True, timeout=30).stdout.split()
+            return out[0] if out else None
+        return tavrel_e2e.wait_for(search, what="a window named " + name_pattern)
+
+    def test_script_text_follows_the_power_state(self):
+        script = self.write_script(
+            "// percent, and a marker while charging\n"
+            "BEGIN\n"
+            "  result := ' [' + IntToStr(SLifePer) + '%';\n"
+            "  IF FGCharging THEN result := result + ' +';\n"
+            "  result := result + ']';\n"
+            "END.\n")
+        editor = self.window("Editor")
+        editor.activate()
+        proc = self.start_script(script, "200")
+        self.expect_title(editor, "Editor [87% +]")
+        self.set_power(online=0, status="Discharging", capacity=44)
+        self.expect_title(editor, "Editor [44%]")
+        # A second launch stops the script-mode copy and every title is as it was.
+        self.stop_with_second_launch(proc)
+        self.assertEqual(editor.title(), "Editor")
+
+    def test_sigterm_ends_a_script_mode_copy_cleanly(self):
+        script = self.write_script("result := ' *';")
+        editor = self.window("Editor")
+        editor.activate()
+        proc = self.start_script(script)
+        self.expect_title(editor, "Editor *")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc)[0], 0)
+        self.assertEqual(editor.title(), "Editor")
+
+    def test_script_failing_on_its_first_run_ends_with_its_message(self):
+        script = self.write_script("BEGIN result := ' x'; result := IntToStr(SLifePer div 0) END.")
+        editor = self.window("Editor")
+        editor.activate()
+        proc = self.start_script(script)
+        # The message waits in an error box titled with the program's name until the user closes it.
+        box = self.wait_for_window("^tavrel$")
+        time.sleep(0.5)
+        self.assertIsNone(proc.poll(), "tavrel must wait for the error box")
+        subprocess.run(["xdotool", "windowactivate", "--sync", box, "key", "Return"], env=self.x.env, timeout=30)
+        code, err = self.finish(proc)
+        self.assertEqual(code, 1)
+        self.assertIn("ゼロによる除算", err)
+        self.assertEqual(editor.title(), "Editor")
+        # The failed copy is gone with its flags: the next launch runs instead of signalling.
+        ok = self.start_script(self.write_script("result := ' ok';"))
+        self.expect_title(editor, "Editor ok")
+        self.stop_with_second_launch(ok)
+
+
+def main():
+    import argparse
+    import unittest
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavrel", required=True)
+    parser.add_argument("--window", required=True)
+    args, rest = parser.parse_known_args()
+    tavrel_e2e.TAVREL, tavrel_e2e.WINDOW = args.tavrel, args.window
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
