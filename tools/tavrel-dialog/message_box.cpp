@@ -89,8 +89,18 @@ void AddIcon(GtkWidget* dialog, const char* icon_name) {
   gtk_widget_show(image);
 }
 
+// Message text reads from the left edge, line by line, as in the boxes scripts were written for.
+void AlignTextLeft(GtkWidget* widget, gpointer) {
+  if (!GTK_IS_LABEL(widget)) return;
+  gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+  gtk_label_set_justify(GTK_LABEL(widget), GTK_JUSTIFY_LEFT);
+  gtk_widget_set_halign(widget, GTK_ALIGN_START);
+}
+
 GtkWidget* NewMessageDialog(const std::string& title, const std::string& text, GtkMessageType type) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str());
+  gtk_container_foreach(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), AlignTextLeft,
+                        nullptr);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   // Nothing of ours is on screen to own the box: it must not open behind the window the user works in.

@@ -301,6 +301,36 @@ TEST(DialogsWithoutDisplay, FailureValuesAtOnce) {
   }
 }
 
+TEST(DialogsWithoutDisplay, ErrorBoxIsOnlyPrinted) {
+  const fs::path err = kArtifacts / "error-box-without-display-stderr.txt";
+  fs::create_directories(kArtifacts);
+  const platform::UniqueFd err_fd(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  ASSERT_GE(err_fd.Get(), 0);
+  ScopedDisplay scoped(nullptr);
+  platform::SpawnRequest request;
+  request.program = ERROR_BOX_CALLER_PATH;
+  request.argv = {"error_box_caller", "message"};
+  request.stdin_from_null = true;
+  request.stdout_fd = err_fd.Get();
+  const auto caller = platform::SpawnChild(request);
+  ASSERT_GT(caller.pid, 0) << caller.error;
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    ended = ::waitpid(caller.pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(100ms);
+  }
+  if (ended == 0) {
+    ::kill(caller.pid, SIGKILL);
+    ::waitpid(caller.pid, &status, 0);
+    FAIL() << "the caller waited for a box that cannot be shown";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream in(err);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(printed, "tavrel: message\n");
+}
+
 TEST(DialogsWithoutDisplay, MissingCompanionGivesFailureValues) {
   PrivateXServer x(false);
   ASSERT_TRUE(x.ok());
