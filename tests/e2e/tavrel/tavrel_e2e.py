@@ -154,10 +154,11 @@ class Scenario(unittest.TestCase):
         self.launches = []
 
     def tearDown(self):
-        for proc, _ in self.launches:
+        for proc, err in self.launches:
             if proc.poll() is None:
                 proc.kill()
                 proc.wait()
+            err.close()
         for w in self.windows:
             w.close()
         self.x.close()
@@ -303,6 +304,7 @@ class WithoutWindowManager(Scenario):
         finally:
             holder.stdin.close()
             holder.wait(timeout=TIMEOUT)
+            holder.stdout.close()
 
 
 def main():
