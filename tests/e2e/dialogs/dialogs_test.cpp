@@ -158,6 +158,20 @@ TEST_F(DialogsOnX, MessageBoxShowsTextThatIsNotValidUtf8) {
   EXPECT_EQ(Finish(answer, x_), 1);
 }
 
+TEST_F(DialogsOnX, TextsThatLookLikeOptionsStayText) {
+  auto answer = std::async(std::launch::async, [&] { return client_.MessageBox("--help", "--flags=4", 0x01); });
+  std::string window = WaitForWindow("--flags=4");
+  ASSERT_FALSE(window.empty());
+  Key(window, "Escape");
+  EXPECT_EQ(Finish(answer, x_), 2);
+
+  auto input = std::async(std::launch::async, [&] { return client_.InputBox("--title", "--display=:99", "--"); });
+  window = WaitForWindow("--title");
+  ASSERT_FALSE(window.empty());
+  Key(window, "Return");
+  EXPECT_EQ(Finish(input, x_), "--");
+}
+
 TEST_F(DialogsOnX, MessageBoxWithUnknownButtonSetCannotBeShown) {
   EXPECT_EQ(client_.MessageBox("text", "caption", 0x0F), 0);
   EXPECT_EQ(client_.MessageBox("text", "caption", -1), 0);
