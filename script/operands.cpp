@@ -54,6 +54,13 @@ Value ReadObject(TKorvo& k, const Event& event, const std::string& name, const T
   return value;
 }
 
+// Callers pass a name they have found; a stale one is reported like any unknown name.
+TPrototype& FindFunction(const TRoutineList& list, const std::string& name) {
+  TPrototype* proto = list.Lookup(name);
+  if (proto == nullptr) ThrowScript(msg::kUndefined, name);
+  return *proto;
+}
+
 }  // namespace
 
 // ArgumentList -> Argument {"," Argument}; an argument runs to a "," or ")" outside parentheses.
@@ -104,8 +111,9 @@ void TKorvo::BindArguments(TKRVParser& P, TPrototype& Proto) {
 
 void TKorvo::ReleaseArguments(TPrototype& Proto) { DropStringArguments(Proto); }
 
+// Call -> Name ["(" Argument {"," Argument} ")"]
 std::int64_t TKorvo::CallIntFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = *FFuncList.Lookup(Name);
+  TPrototype& proto = FindFunction(FFuncList, Name);
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
@@ -131,8 +139,9 @@ std::int64_t TKorvo::CallIntFunction(TKRVParser& P, const std::string& Name) {
   return result;
 }
 
+// Call -> Name ["(" Argument {"," Argument} ")"]
 double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = *FFuncList.Lookup(Name);
+  TPrototype& proto = FindFunction(FFuncList, Name);
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
@@ -158,8 +167,9 @@ double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name) {
   return result;
 }
 
+// Call -> Name ["(" Argument {"," Argument} ")"]
 std::string TKorvo::CallStrFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = *FFuncList.Lookup(Name);
+  TPrototype& proto = FindFunction(FFuncList, Name);
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
