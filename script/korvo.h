@@ -24,6 +24,7 @@ class Clock;
 
 namespace korvo {
 
+class TText;
 using TStrings = std::vector<std::string>;
 
 // Event types. Err_CD is preset to -1 by the engine; a handler that succeeds sets it to 0.
@@ -157,6 +158,8 @@ class TKorvo {
 
   // Statements.
   void RunStatement(std::string_view Text);
+  // RunStatements on a list split beforehand, for loop bodies that run many times.
+  void RunSplitStatements(const std::vector<TText>& List);
   void Assign(TKRVParser& P, TVarRecord& Var);
   void RunCompound(TKRVParser& P);
   void RunIf(TKRVParser& P);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script/korvo.h"
+#include "script/statement_scanner.h"
 
 namespace korvo {
 
@@ -11,19 +12,21 @@ void TKorvo::RunFor(TKRVParser& P) {
   P.Next();
   TVarRecord* var = FVarList.Lookup(P.Token());
   if (var == nullptr || var->VarType != vtInteger || var->ReadOnly) ThrowScript(msg::kSyntax, "for");
-  const std::string header = ReadUntil(P, {"TO", "DOWNTO"});
-  if (header.find(":=") == std::string::npos || P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
+  const TText header = ReadUntilText(P, {"TO", "DOWNTO"});
+  if (header.View().find(":=") == std::string_view::npos || P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
   const bool down = !P.Is("TO");
   P.Next();
   // The initial assignment is an ordinary statement, write event of a host object included.
-  RunStatements(header);
+  RunStatements(header.View());
   // Counting is done in 32 bits; the count is fixed here, before the first iteration.
   const auto start = static_cast<std::uint32_t>(var->IntValue);
-  const std::string endText = ReadUntil(P, {"DO"});
+  const TText endText = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
   P.Next();
-  const auto stop = static_cast<std::uint32_t>(EvalInteger(endText));
-  const std::string body = ReadBranch(P);
+  const auto stop = static_cast<std::uint32_t>(EvalInteger(endText.View()));
+  // The statements may be views into bodyText, which therefore lives as long as they do.
+  const TText bodyText = ReadBranchText(P, false);
+  const std::vector<TText> body = SplitStatements(bodyText.View());
 
   const auto signedStart = static_cast<std::int32_t>(start);
   const auto signedStop = static_cast<std::int32_t>(stop);
@@ -35,7 +38,7 @@ void TKorvo::RunFor(TKRVParser& P) {
       // Per-iteration writes go straight to the record and raise no host event.
       var->IntValue = static_cast<std::int32_t>(i);
       FContinue = false;
-      RunStatements(body);
+      RunSplitStatements(body);
       if (FExit || FBreak) break;
       i = down ? i - 1u : i + 1u;
       --count;
@@ -48,13 +51,14 @@ void TKorvo::RunFor(TKRVParser& P) {
 // While -> "WHILE" Condition "DO" Branch
 void TKorvo::RunWhile(TKRVParser& P) {
   P.Next();
-  const std::string condition = ReadUntil(P, {"DO"});
+  const TText condition = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "while");
   P.Next();
-  const std::string body = ReadBranch(P);
-  while (EvalInteger(condition) != 0) {
+  const TText bodyText = ReadBranchText(P, false);
+  const std::vector<TText> body = SplitStatements(bodyText.View());
+  while (EvalInteger(condition.View()) != 0) {
     FContinue = false;
-    RunStatements(body);
+    RunSplitStatements(body);
     if (FExit || FBreak) break;
   }
   FBreak = false;
@@ -63,15 +67,16 @@ void TKorvo::RunWhile(TKRVParser& P) {
 
 // Repeat -> "REPEAT" StatementList "UNTIL" Condition
 void TKorvo::RunRepeat(TKRVParser& P) {
-  const std::string body = ReadBranch(P, true);
+  const TText bodyText = ReadBranchText(P, true);
+  const std::vector<TText> body = SplitStatements(bodyText.View());
   P.Accept("UNTIL");
-  const std::string condition = ReadUntil(P, {";"});
+  const TText condition = ReadUntilText(P, {";"});
   P.Next();
   for (;;) {
     FContinue = false;
-    RunStatements(body);
+    RunSplitStatements(body);
     if (FExit || FBreak) break;
-    if (EvalInteger(condition) != 0) break;
+    if (EvalInteger(condition.View()) != 0) break;
   }
   FBreak = false;
   FContinue = false;

@@ -21,10 +21,19 @@ void CutAtNul(std::string& s) {
 void TKorvo::RunStatements(std::string_view Text) {
   TNestingGuard guard(*this);
   if (FServices.Messages != nullptr) FServices.Messages->ProcessMessages();
-  const std::vector<std::string> list = SplitStatements(Text);
-  for (const std::string& statement : list) {
+  for (const TText& statement : SplitStatements(Text)) {
     if (FBreak || FContinue || FExit) return;
-    RunStatement(statement);
+    RunStatement(statement.View());
+  }
+}
+
+// Splitting is text work alone, so a loop splits its body once; everything else happens per run.
+void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
+  TNestingGuard guard(*this);
+  if (FServices.Messages != nullptr) FServices.Messages->ProcessMessages();
+  for (const TText& statement : List) {
+    if (FBreak || FContinue || FExit) return;
+    RunStatement(statement.View());
   }
 }
 
@@ -161,8 +170,8 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
 
 // Compound -> "BEGIN" StatementList ["END"] [";"]
 void TKorvo::RunCompound(TKRVParser& P) {
-  const std::string body = ReadBranch(P);
-  RunStatements(body);
+  const TText body = ReadBranchText(P, false);
+  RunStatements(body.View());
   P.Accept("END");
   if (P.Token() == ";") P.Next();
 }
@@ -170,16 +179,16 @@ void TKorvo::RunCompound(TKRVParser& P) {
 // If -> "IF" Condition "THEN" Branch ["ELSE" Branch]
 void TKorvo::RunIf(TKRVParser& P) {
   P.Next();
-  const std::string condition = ReadUntil(P, {"THEN"});
+  const TText condition = ReadUntilText(P, {"THEN"});
   P.Accept("THEN");
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "if");
-  const std::string thenText = ReadBranch(P);
+  const TText thenText = ReadBranchText(P, false);
   P.Accept("END");
-  const bool truth = EvalInteger(condition) != 0;
-  if (truth) RunStatements(thenText);
+  const bool truth = EvalInteger(condition.View()) != 0;
+  if (truth) RunStatements(thenText.View());
   if (P.Accept("ELSE")) {
-    const std::string elseText = ReadBranch(P);
-    if (!truth) RunStatements(elseText);
+    const TText elseText = ReadBranchText(P, false);
+    if (!truth) RunStatements(elseText.View());
   }
   P.Accept("END");
   if (P.Token() == ";") P.Next();
@@ -189,18 +198,18 @@ void TKorvo::RunIf(TKRVParser& P) {
 void TKorvo::RunCase(TKRVParser& P) {
   bool matched = false;
   P.Next();
-  const std::string selectorText = ReadUntil(P, {"OF"});
+  const TText selectorText = ReadUntilText(P, {"OF"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kMissingOf, "case");
   P.Next();
-  const std::int64_t selector = EvalInteger(selectorText);
+  const std::int64_t selector = EvalInteger(selectorText.View());
   for (;;) {
-    const std::string labels = ReadUntil(P, {":"});
+    const TText labels = ReadUntilText(P, {":"});
     if (P.Token() != ":") ThrowScript(msg::kBadExpression, "case");
     P.Next();
-    const std::string branch = ReadBranch(P);
+    const TText branch = ReadBranchText(P, false);
     // Every branch is tested; each one whose labels match runs.
-    if (MatchCaseLabels(labels, selector)) {
-      RunStatements(branch);
+    if (MatchCaseLabels(labels.View(), selector)) {
+      RunStatements(branch.View());
       matched = true;
     }
     P.Accept("END");
@@ -208,8 +217,8 @@ void TKorvo::RunCase(TKRVParser& P) {
     if (P.Is("ELSE") || P.Is("END") || P.Kind() == tkEOF) break;
   }
   if (P.Is("ELSE")) {
-    const std::string elseText = ReadBranch(P);
-    if (!matched) RunStatements(elseText);
+    const TText elseText = ReadBranchText(P, false);
+    if (!matched) RunStatements(elseText.View());
   }
   if (!P.Is("END")) ThrowScript(msg::kMissingEnd, "case");
   P.Next();

@@ -7,86 +7,165 @@ namespace {
 
 bool IsEnd(const TKRVParser& P) { return P.Kind() == tkEOF; }
 
-void AppendToken(std::string& Out, const TKRVParser& P) {
-  Out += P.Token();
-  Out += ' ';
+// Builds a produced text: each token as written followed by one blank. Tokens that already stand
+// one blank apart in the scanned text form one stretch; a text that is one stretch with a blank
+// behind it is handed out as a view into Origin (the scanned text, or the text the parser was
+// made from), anything else is rebuilt stretch by stretch.
+class TTokenText {
+ public:
+  TTokenText(const TKRVParser& P, std::string_view Origin) : FBase(P.Text().data()), FOrigin(Origin) {}
+  void Add(const TKRVParser& P) {
+    const std::string_view token = P.Token();
+    const auto start = static_cast<std::size_t>(token.data() - FBase);
+    if (FInRun && start == FEnd + 1 && FOrigin[FEnd] == ' ') {
+      FEnd = start + token.size();
+      return;
+    }
+    Flush();
+    FInRun = true;
+    FStart = start;
+    FEnd = start + token.size();
+  }
+  bool Empty() const { return !FInRun && FText.empty(); }
+  TText Take() {
+    if (!FFlushed && FInRun && FEnd < FOrigin.size() && FOrigin[FEnd] == ' ') {
+      return TText(FOrigin.substr(FStart, FEnd - FStart + 1));
+    }
+    Flush();
+    return FFlushed ? TText(std::move(FText)) : TText();
+  }
+
+ private:
+  void Flush() {
+    if (!FInRun) return;
+    FText.reserve(FText.size() + (FEnd - FStart) + 1);
+    FText.append(FOrigin.substr(FStart, FEnd - FStart));
+    FText += ' ';
+    FInRun = false;
+    FFlushed = true;
+  }
+
+  const char* FBase;
+  std::string_view FOrigin;
+  std::string FText;
+  std::size_t FStart = 0;
+  std::size_t FEnd = 0;
+  bool FInRun = false;
+  bool FFlushed = false;
+};
+
+// The words the scanners act on, told apart with one look at each token.
+enum class TWord : std::uint8_t { Other, Begin, End, Repeat, Until, Case, If, Else, Semicolon };
+
+// True when Token equals Upper (an upper-case word) without regard to ASCII letter case.
+bool IsWord(std::string_view Token, std::string_view Upper) {
+  if (Token.size() != Upper.size()) return false;
+  for (std::size_t i = 0; i < Token.size(); ++i) {
+    if ((Token[i] & ~0x20) != Upper[i]) return false;
+  }
+  return true;
 }
 
-}  // namespace
+TWord Classify(std::string_view Token) {
+  if (Token.empty()) return TWord::Other;
+  switch (Token[0] & ~0x20) {
+    case 'B':
+      return IsWord(Token, "BEGIN") ? TWord::Begin : TWord::Other;
+    case 'C':
+      return IsWord(Token, "CASE") ? TWord::Case : TWord::Other;
+    case 'E':
+      if (IsWord(Token, "END")) return TWord::End;
+      return IsWord(Token, "ELSE") ? TWord::Else : TWord::Other;
+    case 'I':
+      return IsWord(Token, "IF") ? TWord::If : TWord::Other;
+    case 'R':
+      return IsWord(Token, "REPEAT") ? TWord::Repeat : TWord::Other;
+    case 'U':
+      return IsWord(Token, "UNTIL") ? TWord::Until : TWord::Other;
+    default:
+      return Token == ";" ? TWord::Semicolon : TWord::Other;
+  }
+}
 
-int NestingStep(std::string_view Token) {
-  switch (Token.size()) {
-    case 3:
-      return EqualsIgnoreCase(Token, "END") ? -1 : 0;
-    case 4:
-      return EqualsIgnoreCase(Token, "CASE") ? 1 : 0;
-    case 5:
-      if (EqualsIgnoreCase(Token, "BEGIN")) return 1;
-      return EqualsIgnoreCase(Token, "UNTIL") ? -1 : 0;
-    case 6:
-      return EqualsIgnoreCase(Token, "REPEAT") ? 1 : 0;
+int Step(TWord Word) {
+  switch (Word) {
+    case TWord::Begin:
+    case TWord::Repeat:
+    case TWord::Case:
+      return 1;
+    case TWord::End:
+    case TWord::Until:
+      return -1;
     default:
       return 0;
   }
 }
 
+}  // namespace
+
+int NestingStep(std::string_view Token) { return Step(Classify(Token)); }
+
 // StatementList -> [Statement] {";" [Statement]}, where ";" splits only at nesting depth 0
-std::vector<std::string> SplitStatements(std::string_view Text) {
-  std::vector<std::string> list;
+std::vector<TText> SplitStatements(std::string_view Text) {
+  std::vector<TText> list;
   TKRVParser P(Text);
-  std::string acc;
   int depth = 0;
   while (!IsEnd(P)) {
-    while (!IsEnd(P) && !(depth == 0 && P.Token() == ";")) {
-      depth += NestingStep(P.Token());
-      AppendToken(acc, P);
+    TTokenText acc(P, Text);
+    for (TWord word = Classify(P.Token()); !IsEnd(P) && !(depth == 0 && word == TWord::Semicolon);
+         word = Classify(P.Token())) {
+      depth += Step(word);
+      acc.Add(P);
       P.Next();
     }
-    if (!acc.empty()) list.push_back(std::move(acc));
-    acc.clear();
+    if (!acc.Empty()) list.push_back(acc.Take());
     P.Next();
   }
   return list;
 }
 
-std::string ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
-  std::string out;
+TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
+  TTokenText out(P, P.Text());
   for (;;) {
-    AppendToken(out, P);
+    out.Add(P);
     P.Next();
-    if (IsEnd(P)) return out;
+    if (IsEnd(P)) return out.Take();
     for (std::string_view t : Terminators) {
-      if (P.Is(t)) return out;
+      if (P.Is(t)) return out.Take();
     }
   }
 }
 
 // Branch -> ("BEGIN"|"ELSE") StatementList "END" | "REPEAT" StatementList "UNTIL" | SimpleStatement
-std::string ReadBranchText(TKRVParser& P, bool RepeatBody) {
-  std::string out;
-  const bool repeatBlock = RepeatBody && P.Is("REPEAT");
-  if (repeatBlock || P.Is("BEGIN") || P.Is("ELSE")) {
-    const std::string_view closing = repeatBlock ? "UNTIL" : "END";
+TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
+  TTokenText out(P, P.Text());
+  TWord word = Classify(P.Token());
+  const bool repeatBlock = RepeatBody && word == TWord::Repeat;
+  if (repeatBlock || word == TWord::Begin || word == TWord::Else) {
+    const TWord closing = repeatBlock ? TWord::Until : TWord::End;
     P.Next();
-    if (P.Is("END") || P.Is("UNTIL")) return out;
+    word = Classify(P.Token());
+    if (word == TWord::End || word == TWord::Until) return {};
     int depth = 0;
     for (;;) {
-      depth += NestingStep(P.Token());
-      AppendToken(out, P);
+      depth += Step(word);
+      out.Add(P);
       P.Next();
-      if (IsEnd(P) || (depth == 0 && P.Is(closing))) return out;
+      word = Classify(P.Token());
+      if (IsEnd(P) || (depth == 0 && word == closing)) return out.Take();
     }
   }
   // Simple form. Once an IF has been taken, an ELSE belongs to it, so only ";" ends the branch.
   int depth = 0;
   int ifCount = 0;
   for (;;) {
-    depth += NestingStep(P.Token());
-    if (P.Is("IF")) ++ifCount;
-    AppendToken(out, P);
+    depth += Step(word);
+    if (word == TWord::If) ++ifCount;
+    out.Add(P);
     P.Next();
-    if (IsEnd(P)) return out;
-    if (depth == 0 && ((ifCount == 0 && P.Is("ELSE")) || P.Token() == ";")) return out;
+    word = Classify(P.Token());
+    if (IsEnd(P)) return out.Take();
+    if (depth == 0 && ((ifCount == 0 && word == TWord::Else) || word == TWord::Semicolon)) return out.Take();
   }
 }
 
@@ -107,17 +186,17 @@ std::string ReadArgumentText(TKRVParser& P) {
 // LabelList -> Item {"," Item}, Item -> Expression [".." Expression]
 bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_view, std::string_view)>& Test) {
   TKRVParser P(Labels);
-  std::string item;
   while (!IsEnd(P)) {
-    item.clear();
+    TTokenText built(P, Labels);
     int paren = 0;
     do {
       if (P.Token() == "(") ++paren;
       if (P.Token() == ")") --paren;
-      AppendToken(item, P);
+      built.Add(P);
       P.Next();
     } while (!IsEnd(P) && !(paren == 0 && P.Token() == ","));
-    const std::string_view text = item;
+    const TText item = built.Take();
+    const std::string_view text = item.View();
     const std::size_t range = text.find("..");
     const bool hit = range == std::string_view::npos ? Test(text, text)
                                                        : Test(text.substr(0, range), text.substr(range + 2));
@@ -128,9 +207,9 @@ bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_
 }
 
 std::string TKorvo::ReadUntil(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
-  return ReadUntilText(P, Terminators);
+  return ReadUntilText(P, Terminators).Str();
 }
 
-std::string TKorvo::ReadBranch(TKRVParser& P, bool RepeatBody) { return ReadBranchText(P, RepeatBody); }
+std::string TKorvo::ReadBranch(TKRVParser& P, bool RepeatBody) { return ReadBranchText(P, RepeatBody).Str(); }
 
 }  // namespace korvo

@@ -1,34 +1,55 @@
 #pragma once
 // Statement scanning: cuts statement lists, branches, conditions, label items and call arguments out
 // of script text. It looks at token texts only and never at the interpreter's tables, so a keyword is
-// a keyword wherever it stands. Every text it builds is each token exactly as written plus one blank,
-// so a produced text tokenizes again into the same tokens.
+// a keyword wherever it stands. Every text it produces reads as each token exactly as written plus
+// one blank, so a produced text tokenizes again into the same tokens.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "script/krv_parser.h"
 
 namespace korvo {
 
+// A produced text. When the scanned text already reads exactly as the produced one (its tokens one
+// blank apart and a blank after the last), it is a view into the scanned text, so that nested blocks
+// are not copied level by level; otherwise it owns the rebuilt text. A view is valid as long as the
+// text it was cut from.
+class TText {
+ public:
+  TText() = default;
+  explicit TText(std::string Owned) : FOwned(std::move(Owned)), FIsOwned(true) {}
+  explicit TText(std::string_view View) : FView(View) {}
+  std::string_view View() const { return FIsOwned ? std::string_view(FOwned) : FView; }
+  std::string Str() const { return std::string(View()); }
+  bool Empty() const { return View().empty(); }
+
+ private:
+  std::string FOwned;
+  std::string_view FView;
+  bool FIsOwned = false;
+};
+
 // Nesting step of one token: +1 for BEGIN, REPEAT and CASE, -1 for END and UNTIL, else 0.
 int NestingStep(std::string_view Token);
 
 // The statements of a statement list: cut at every ";" that stands outside BEGIN/REPEAT/CASE
-// nesting; empty statements are dropped.
-std::vector<std::string> SplitStatements(std::string_view Text);
+// nesting; empty statements are dropped. Views point into Text.
+std::vector<TText> SplitStatements(std::string_view Text);
 
 // Tokens from the current one (always taken) up to a terminator or the end of the text; the
-// terminator stays current. Terminators are upper-case words or the symbols ";" and ":".
-std::string ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators);
+// terminator stays current. Terminators are upper-case words or the symbols ";" and ":". Views
+// point into P's text.
+TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators);
 
 // One branch from the current token: the body of a BEGIN (or ELSE) block up to its matching END, the
 // body of REPEAT up to its UNTIL when RepeatBody is set, or else one simple statement up to ";" or
 // an ELSE that belongs to no IF inside it. The closing token stays current.
-std::string ReadBranchText(TKRVParser& P, bool RepeatBody);
+TText ReadBranchText(TKRVParser& P, bool RepeatBody);
 
 // One argument of a call: tokens up to a "," or ")" outside parentheses, each with a blank in front.
 std::string ReadArgumentText(TKRVParser& P);

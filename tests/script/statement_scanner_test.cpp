@@ -17,7 +17,9 @@ struct SplitCase {
 class SplitTable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTable, CutsAtSemicolonsOutsideNesting) {
-  EXPECT_EQ(SplitStatements(GetParam().text), GetParam().statements);
+  std::vector<std::string> statements;
+  for (const TText& t : SplitStatements(GetParam().text)) statements.push_back(t.Str());
+  EXPECT_EQ(statements, GetParam().statements);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 template <class Read>
 std::pair<std::string, std::string> Scan(const std::string& text, Read read) {
   TKRVParser p(text);
-  std::string produced = read(p);
+  std::string produced = read(p).Str();
   return {produced, p.TokenText()};
 }
 
