@@ -64,9 +64,26 @@ class XServer:
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": self.display}
         self.wm = None
         if window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(self._wm_ready, what="openbox")
+            try:
+                self._start_openbox(home)
+            except Exception:
+                self.close()
+                raise
+
+    def _start_openbox(self, home):
+        """Starts openbox and waits until it announces itself; a start that stalls is retried once."""
+        log_path = os.path.join(home, "openbox.log")
+        for _ in range(2):
+            with open(log_path, "ab") as log:
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
+                                           stdout=log, stderr=log)
+            if wait_for_quietly(lambda: self.wm.poll() is not None or self._wm_ready(), TIMEOUT / 2) \
+                    and self.wm.poll() is None:
+                return
+            self.wm.kill()
+            self.wm.wait()
+        with open(log_path, errors="replace") as log:
+            raise RuntimeError("openbox did not start on %s: %s" % (self.display, log.read()[-2000:]))
 
     def _wm_ready(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -149,7 +166,11 @@ class Scenario(unittest.TestCase):
         self.power = os.path.join(self.tmp, "power")
         os.makedirs(self.runtime, mode=0o700)
         self.set_power(online=1, status="Charging", capacity=87)
-        self.x = XServer(self.tmp, self.WINDOW_MANAGER)
+        try:
+            self.x = XServer(self.tmp, self.WINDOW_MANAGER)
+        except Exception:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise
         self.windows = []
         self.launches = []
 
