@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"9223372036854775808", 0}, IntCase{"$", 0},
         // variables, trailing tokens ignored
         IntCase{"i * 2", 10}, IntCase{"a div b", 2}, IntCase{"1 2", 1}, IntCase{"i )", 5}, IntCase{"1)", 1},
+        IntCase{std::string("1\0 + 2", 6), 1},
         // the first token picks the family
         IntCase{"'5' + '0'", 50}, IntCase{"'abc'", -1}, IntCase{"''", -1}, IntCase{"'-0'", 0},
         IntCase{"2.9", 2}, IntCase{"0.0 - 2.9", -2}, IntCase{"(0.0 - 2.9)", -2}, IntCase{"2.5 + 1", 3},
