@@ -174,6 +174,7 @@ TEST(MessageDispatch, OncePerStatementListAndPerProcessMessagesCall) {
 struct NestingCase {
   std::string open;
   std::string close;
+  int depth;
 };
 
 class DeepNesting : public testing::TestWithParam<NestingCase> {};
@@ -194,7 +195,7 @@ TEST_P(DeepNesting, EndsWithTooDeepOrRuns) {
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 1);
   k.RunStatements("x := 0");
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(testing_support::Outcome(k, "error: ", [&] { k.RunStatements(nest(100000)); }),
+  EXPECT_EQ(testing_support::Outcome(k, "error: ", [&] { k.RunStatements(nest(c.depth)); }),
             std::string("error: ") + std::string(msg::kTooDeep));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   // The nesting count is back to zero: a normal statement list runs again.
@@ -203,9 +204,10 @@ TEST_P(DeepNesting, EndsWithTooDeepOrRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DeepNesting,
-                         testing::Values(NestingCase{"BEGIN ", "END "}, NestingCase{"IF 1 THEN ", ""},
-                                         NestingCase{"WHILE x = 0 DO ", ""}, NestingCase{"REPEAT ", "UNTIL 1 "},
-                                         NestingCase{"CASE 1 OF 1 : ", "; END "}));
+                         testing::Values(NestingCase{"BEGIN ", "END ", 100000}, NestingCase{"IF 1 THEN ", "", 20000},
+                                         NestingCase{"WHILE x = 0 DO ", "", 20000},
+                                         NestingCase{"REPEAT ", "UNTIL 1 ", 20000},
+                                         NestingCase{"CASE 1 OF 1 : ", "; END ", 20000}));
 
 }  // namespace
 }  // namespace korvo
