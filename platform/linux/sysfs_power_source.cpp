@@ -128,9 +128,10 @@ class Totals {
     mixed_ = energy && charge;
   }
 
-  // Every battery must contribute (now, full).
-  std::optional<std::int64_t> Sum(std::optional<Reading> Battery::*member) const {
-    std::int64_t sum = 0;
+  // Every battery must contribute (now, full). Sums are kept as doubles: a driver's absurd values must
+  // not overflow.
+  std::optional<double> Sum(std::optional<Reading> Battery::*member) const {
+    double sum = 0;
     for (const Battery& b : batteries_) {
       auto v = Value(b, b.*member);
       if (!v) return std::nullopt;
@@ -140,8 +141,8 @@ class Totals {
   }
 
   // Batteries without a reading contribute nothing; unknown when none has one (rate).
-  std::optional<std::int64_t> SumKnown(std::optional<Reading> Battery::*member) const {
-    std::optional<std::int64_t> sum;
+  std::optional<double> SumKnown(std::optional<Reading> Battery::*member) const {
+    std::optional<double> sum;
     for (const Battery& b : batteries_) {
       if (auto v = Value(b, b.*member)) sum = sum.value_or(0) + *v;
     }
@@ -149,11 +150,12 @@ class Totals {
   }
 
  private:
-  std::optional<std::int64_t> Value(const Battery& b, const std::optional<Reading>& r) const {
+  std::optional<double> Value(const Battery& b, const std::optional<Reading>& r) const {
     if (!r) return std::nullopt;
-    if (!mixed_ || r->unit == Unit::Energy) return r->value;
+    const auto value = static_cast<double>(r->value);
+    if (!mixed_ || r->unit == Unit::Energy) return value;
     if (!b.design_voltage || *b.design_voltage <= 0) return std::nullopt;
-    return r->value * *b.design_voltage / 1000000;
+    return value * static_cast<double>(*b.design_voltage) / 1e6;  // µAh × µV → µWh
   }
 
   const std::vector<Battery>& batteries_;
@@ -164,7 +166,7 @@ std::uint8_t Percent(const std::vector<Battery>& batteries, const Totals& totals
   auto now = totals.Sum(&Battery::now);
   auto full = totals.Sum(&Battery::full);
   if (now && full && *full > 0) {
-    double p = std::round(100.0 * static_cast<double>(*now) / static_cast<double>(*full));
+    double p = std::round(100.0 * *now / *full);
     return static_cast<std::uint8_t>(std::clamp(p, 0.0, 100.0));
   }
   std::int64_t sum = 0, count = 0;
@@ -177,9 +179,9 @@ std::uint8_t Percent(const std::vector<Battery>& batteries, const Totals& totals
   return static_cast<std::uint8_t>((sum + count / 2) / count);
 }
 
-std::uint32_t Seconds(std::optional<std::int64_t> amount, std::int64_t rate) {
+std::uint32_t Seconds(std::optional<double> amount, double rate) {
   if (!amount || *amount < 0) return kUnknownTime;
-  double seconds = 3600.0 * static_cast<double>(*amount) / static_cast<double>(rate);
+  double seconds = 3600.0 * *amount / rate;
   if (seconds >= static_cast<double>(kUnknownTime)) return kUnknownTime;
   return static_cast<std::uint32_t>(seconds);
 }
