@@ -310,6 +310,16 @@ class WithoutWindowManager(Scenario):
         self.stop_with_second_launch(proc)
         self.assertEqual(second_window.title(), "Second")
 
+    def test_unusable_exclusion_list_ends_at_start_up(self):
+        with open(self.config, "w") as f:  # a file where the configuration folder belongs
+            f.write("x")
+        window = self.window("Editor")
+        window.activate()
+        code, err = self.finish(self.start())
+        self.assertEqual(code, 1)
+        self.assertIn(os.path.join(self.config, "tavrel", "tavrel.tvx"), err)
+        self.assertEqual(window.title(), "Editor")
+
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)
         # Another user of the shared block keeps it alive, so a running flag set by mistake would stay.
