@@ -196,7 +196,9 @@ class Scenario(unittest.TestCase):
     def env(self, display=None):
         env = dict(self.x.env)
         env.update(TAVREL_POWER_SUPPLY_DIR=self.power, XDG_CONFIG_HOME=self.config, XDG_RUNTIME_DIR=self.runtime)
-        if display is not None:
+        if display == "":
+            del env["DISPLAY"]
+        elif display is not None:
             env["DISPLAY"] = display
         return env
 
@@ -219,8 +221,8 @@ class Scenario(unittest.TestCase):
         err.seek(0)
         return code, err.read().decode(errors="replace")
 
-    def stop_with_second_launch(self, first):
-        second = self.start()
+    def stop_with_second_launch(self, first, display=None):
+        second = self.start(display)
         self.assertEqual(self.finish(second)[0], 0)
         self.assertEqual(self.finish(first)[0], 0)
 
@@ -307,7 +309,8 @@ class WithoutWindowManager(Scenario):
         second_window.activate()
         self.expect_title(second_window, "Second  - AC 87% Charging")
         self.expect_title(first_window, "First")
-        self.stop_with_second_launch(proc)
+        # Asking the running copy to stop needs no display.
+        self.stop_with_second_launch(proc, display="")
         self.assertEqual(second_window.title(), "Second")
 
     def test_unusable_exclusion_list_ends_at_start_up(self):
