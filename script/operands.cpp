@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "script/real_math.h"
 
 namespace korvo {
 namespace {
@@ -158,6 +159,8 @@ double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name) {
       result = 0.0;
       if (RealFuncParam) RealFuncParam(Name, proto.Index, proto.Params, err, result);
       if (err != 0) RaiseHostError(err);
+      // An infinity or NaN from the host is reported like one the engine would have made.
+      result = CheckedReal(result);
     }
   }
   if (has_params) {
@@ -237,7 +240,7 @@ double TKorvo::RealOperand(TKRVParser& P) {
       v = static_cast<double>(i);
     } else if (var.VarType == vtReal) {
       v = var.RealValue;
-      if (var.IsObject) v = ReadObject(*this, RealObjParam, FVarList.Name(*at), var, v);
+      if (var.IsObject) v = CheckedReal(ReadObject(*this, RealObjParam, FVarList.Name(*at), var, v));
     } else {
       ThrowScript(msg::kVarType, P.Token());
     }

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the tokenizer and to the three evaluators. The first byte picks the
-// entry point; the rest is the text. Every failure must be one of the engine's own exceptions.
+// Feeds arbitrary bytes to the tokenizer, the three evaluators and the prototype parser. The first
+// byte picks the entry point; the rest is the text. Every failure must be one of the engine's own exceptions.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   korvo::TKorvo& k = Engine();
   try {
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
       case 0: {
         korvo::TKRVParser p(text);
         std::size_t tokens = 0;
@@ -78,9 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (v != v || v - v != 0) __builtin_trap();  // no NaN or infinity may come out
         break;
       }
-      default:
+      case 3:
         k.EvalString(text);
         break;
+      default: {
+        korvo::TKorvo fresh;
+        const std::size_t before = fresh.ProcList().Count() + fresh.FuncList().Count();
+        try {
+          fresh.DeclareRoutine(text, false);
+        } catch (const korvo::EScriptError&) {
+          if (fresh.ProcList().Count() + fresh.FuncList().Count() != before) __builtin_trap();
+          throw;
+        }
+        break;
+      }
     }
   } catch (const korvo::EKorvoBase&) {
   }

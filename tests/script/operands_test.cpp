@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,22 @@ TEST_F(HostCalls, ObjectsAreReadThroughTheirEvents) {
   EXPECT_EQ(reads, (std::vector<std::string>{"Tick:3:0:7", "Tick:3:0:7", "Title:stored"}));
   EXPECT_EQ(k.VarList().Lookup("Tick")->IntValue, 7) << "a read does not store the host's value";
   EXPECT_EQ(k.GetStrVar("Title"), "stored");
+}
+
+// The engine's REAL values never hold an infinity or a NaN, not even one that a host hands over.
+TEST_F(HostCalls, NonFiniteHostValuesAreArithmeticErrors) {
+  k.RealFuncParam = [](const std::string&, std::int32_t, const TParamList&, std::int32_t& err, double& result) {
+    result = HUGE_VAL;
+    err = 0;
+  };
+  EXPECT_EQ(ErrorOf([&] { k.EvalReal("Half(1)"); }), "arithmetic: 浮動小数点数のオーバーフロー");
+  TKorvo r;
+  r.DeclareRoutine("function Nan:Real;", false);
+  r.RealFuncParam = [](const std::string&, std::int32_t, const TParamList&, std::int32_t& err, double& result) {
+    result = std::nan("");
+    err = 0;
+  };
+  EXPECT_EQ(ErrorOf([&] { r.EvalReal("Nan"); }), "arithmetic: 不正な浮動小数点数演算命令");
 }
 
 TEST_F(HostCalls, ObjectWithoutHandlerEndsInHostError) {
