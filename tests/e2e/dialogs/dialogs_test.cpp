@@ -32,10 +32,13 @@ using namespace std::chrono_literals;
 
 const fs::path kArtifacts = TEST_ARTIFACT_DIR;
 
-// The id of the visible window with exactly this title, waiting up to fifteen seconds for it.
-std::string WaitForWindow(const std::string& title) {
+// The id of the first visible window that xdotool finds with these search options, waiting up to fifteen
+// seconds for it.
+std::string WaitForWindowFound(const std::vector<std::string>& options) {
+  std::vector<std::string> argv{"xdotool", "search", "--onlyvisible"};
+  argv.insert(argv.end(), options.begin(), options.end());
   for (int i = 0; i < 150; ++i) {
-    if (const auto ids = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"})) {
+    if (const auto ids = RunTool(argv)) {
       std::istringstream in(*ids);
       std::string id;
       if (in >> id) return id;
@@ -44,6 +47,8 @@ std::string WaitForWindow(const std::string& title) {
   }
   return {};
 }
+
+std::string WaitForWindow(const std::string& title) { return WaitForWindowFound({"--name", "^" + title + "$"}); }
 
 struct Geometry {
   int width = 0;
@@ -152,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogsOnX, MessageBoxShowsTextThatIsNotValidUtf8) {
   auto answer = std::async(std::launch::async, [&] { return client_.MessageBox("bad \xFF\xFE bytes \xE3\x81", "Bad \xFF", 0); });
-  const std::string window = WaitForWindow("Bad \xEF\xBF\xBD");
+  // Found by its class: in a C locale GTK leaves WM_NAME unset for a title that is not ASCII.
+  const std::string window = WaitForWindowFound({"--class", "^tavrel-dialog$"});
   ASSERT_FALSE(window.empty());
   Key(window, "Return");
   EXPECT_EQ(Finish(answer, x_), 1);
