@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "platform/linux/dialog_client.h"
-#include "tests/e2e/dialogs/private_x_server.h"
+#include "tests/e2e/dialogs/x_tools.h"
+#include "tests/support/private_x_server.h"
 
 namespace {
 
-using tavrel::e2e::PrivateXServer;
 using tavrel::e2e::RunTool;
+using tavrel::e2e::ScopedDisplay;
+using tavrel::testing::PrivateXServer;
 using namespace std::chrono_literals;
 
 // A field of /proc/PID/status in kB ("self" for this process); -1 when it cannot be read.
@@ -48,11 +50,8 @@ long AnswerBox(const std::string& title) {
 }
 
 void BM_MessageBoxRoundTrip(benchmark::State& state) {
-  PrivateXServer x(true);
-  if (!x.ok()) {
-    state.SkipWithError("no private X server");
-    return;
-  }
+  PrivateXServer x(PrivateXServer::WindowManager::kOpenbox);
+  ScopedDisplay display(x.Display().c_str());
   tavrel::platform::DialogClient client;
   long companion_kb = 0;
   int answered = 0;
@@ -79,11 +78,9 @@ BENCHMARK(BM_MessageBoxRoundTrip)->Iterations(20)->Unit(benchmark::kMillisecond)
 
 // The failure path (no display) costs nothing and must stay that way.
 void BM_MessageBoxWithoutDisplay(benchmark::State& state) {
-  const std::string old = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-  ::unsetenv("DISPLAY");
+  ScopedDisplay display(nullptr);
   tavrel::platform::DialogClient client;
   for (auto _ : state) benchmark::DoNotOptimize(client.MessageBox("text", "caption", 0));
-  if (!old.empty()) ::setenv("DISPLAY", old.c_str(), 1);
 }
 BENCHMARK(BM_MessageBoxWithoutDisplay);
 

@@ -21,13 +21,15 @@
 #include "platform/error_box.h"
 #include "platform/linux/child_process.h"
 #include "platform/linux/dialog_client.h"
-#include "tests/e2e/dialogs/private_x_server.h"
+#include "tests/e2e/dialogs/x_tools.h"
+#include "tests/support/private_x_server.h"
 
 namespace tavrel::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::DialogClient;
+using tavrel::testing::PrivateXServer;
 using namespace std::chrono_literals;
 
 const fs::path kArtifacts = TEST_ARTIFACT_DIR;
@@ -97,16 +99,15 @@ template <typename T>
 T Finish(std::future<T>& answer, PrivateXServer& x) {
   if (answer.wait_for(20s) != std::future_status::ready) {
     ADD_FAILURE() << "the dialog did not close";
-    x.Stop();
+    x.Kill();
   }
   return answer.get();
 }
 
 class DialogsOnX : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(x_.ok()) << "no private X server"; }
-
-  PrivateXServer x_{true};
+  PrivateXServer x_{PrivateXServer::WindowManager::kOpenbox};
+  ScopedDisplay display_{x_.Display().c_str()};
   DialogClient client_;
 };
 
@@ -263,8 +264,8 @@ TEST_F(DialogsOnX, ErrorBoxPrintsFirstThenWaitsUntilClosed) {
 // ---- Without a window manager the boxes still take the keyboard ----
 
 TEST(DialogsOnBareX, AnsweredWithoutWindowManager) {
-  PrivateXServer x(false);
-  ASSERT_TRUE(x.ok());
+  PrivateXServer x(PrivateXServer::WindowManager::kNone);
+  ScopedDisplay display(x.Display().c_str());
   DialogClient client;
   auto answer = std::async(std::launch::async, [&] { return client.MessageBox("text", "Bare", 0x01); });
   std::string window = WaitForWindow("Bare");
@@ -283,30 +284,6 @@ TEST(DialogsOnBareX, AnsweredWithoutWindowManager) {
 }
 
 // ---- No dialog can be shown ----
-
-class ScopedDisplay {
- public:
-  explicit ScopedDisplay(const char* value) {
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    if (value != nullptr) {
-      ::setenv("DISPLAY", value, 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-  ~ScopedDisplay() {
-    if (old_) {
-      ::setenv("DISPLAY", old_->c_str(), 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-  ScopedDisplay(const ScopedDisplay&) = delete;
-  ScopedDisplay& operator=(const ScopedDisplay&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(DialogsWithoutDisplay, FailureValuesAtOnce) {
   ASSERT_FALSE(DialogClient::FindCompanion().empty()) << "tavrel-dialog is built next to the tests";
@@ -352,8 +329,8 @@ TEST(DialogsWithoutDisplay, ErrorBoxIsOnlyPrinted) {
 }
 
 TEST(DialogsWithoutDisplay, MissingCompanionGivesFailureValues) {
-  PrivateXServer x(false);
-  ASSERT_TRUE(x.ok());
+  PrivateXServer x(PrivateXServer::WindowManager::kNone);
+  ScopedDisplay display(x.Display().c_str());
   DialogClient client("/nonexistent/tavrel-dialog");
   EXPECT_EQ(client.MessageBox("text", "caption", 1), 0);
   EXPECT_EQ(client.InputBox("caption", "prompt", "the default"), "the default");
