@@ -226,6 +226,19 @@ class Scenario(unittest.TestCase):
         self.assertEqual(self.finish(second)[0], 0)
         self.assertEqual(self.finish(first)[0], 0)
 
+    def close_error_box(self):
+        """Waits for the error box (a window titled "tavrel") and answers it, when the dialog companion was
+        built; without it the message is only printed."""
+        if not os.access(os.path.join(os.path.dirname(TAVREL), "tavrel-dialog"), os.X_OK):
+            return
+        def search():
+            out = subprocess.run(["xdotool", "search", "--name", "^tavrel$"], env=self.x.env,
+                                 capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
+            return out[0] if out else None
+        box = wait_for(search, what="the error box")
+        subprocess.run(["xdotool", "windowactivate", "--sync", box, "key", "Return"], env=self.x.env,
+                       timeout=TIMEOUT)
+
     def expect_title(self, w, text):
         wait_for(lambda: w.title() == text, what="title %r (now %r)" % (text, w.title()))
 
@@ -296,6 +309,18 @@ class WithWindowManager(Scenario):
         self.assertLess(time.monotonic() - started, 10)
         self.assertTrue(err.strip(), "a message is expected")
 
+    def test_unusable_exclusion_list_ends_at_start_up(self):
+        with open(self.config, "w") as f:  # a file where the configuration folder belongs
+            f.write("x")
+        window = self.window("Editor")
+        window.activate()
+        proc = self.start()
+        self.close_error_box()
+        code, err = self.finish(proc)
+        self.assertEqual(code, 1)
+        self.assertIn(os.path.join(self.config, "tavrel", "tavrel.tvx"), err)
+        self.assertEqual(window.title(), "Editor")
+
 
 class WithoutWindowManager(Scenario):
     WINDOW_MANAGER = False
@@ -312,16 +337,6 @@ class WithoutWindowManager(Scenario):
         # Asking the running copy to stop needs no display.
         self.stop_with_second_launch(proc, display="")
         self.assertEqual(second_window.title(), "Second")
-
-    def test_unusable_exclusion_list_ends_at_start_up(self):
-        with open(self.config, "w") as f:  # a file where the configuration folder belongs
-            f.write("x")
-        window = self.window("Editor")
-        window.activate()
-        code, err = self.finish(self.start())
-        self.assertEqual(code, 1)
-        self.assertIn(os.path.join(self.config, "tavrel", "tavrel.tvx"), err)
-        self.assertEqual(window.title(), "Editor")
 
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)
