@@ -36,14 +36,6 @@ TKRVParser::TKRVParser(std::string_view text)
 
 std::string TKRVParser::TokenTextUpper() const { return UpperAscii(Token()); }
 
-bool TKRVParser::Is(std::string_view s) const { return EqualsIgnoreCase(Token(), s); }
-
-bool TKRVParser::Accept(std::string_view s) {
-  if (!Is(s)) return false;
-  Next();
-  return true;
-}
-
 void TKRVParser::SkipBlanks() {
   while (*FCursor >= 0x01 && *FCursor <= 0x20) ++FCursor;
 }

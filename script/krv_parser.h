@@ -20,6 +20,17 @@ enum TTokenKind : std::uint8_t {
 };
 
 class TKRVParser {
+  static bool SameLetters(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      char x = a[i];
+      char y = b[i];
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+      if (x != y) return false;
+    }
+    return true;
+  }
+
  public:
   explicit TKRVParser(std::string_view text);
   TKRVParser(const TKRVParser&) = delete;
@@ -33,10 +44,15 @@ class TKRVParser {
   std::string TokenText() const { return std::string(Token()); }
   // ASCII letters upper-cased; every other byte as it is.
   std::string TokenTextUpper() const;
-  // True when the current token equals s without regard to ASCII letter case.
-  bool Is(std::string_view s) const;
+  // True when the current token equals s without regard to ASCII letter case. Inline with the
+  // length test first: the evaluators try many operators on every token, and most differ in length.
+  bool Is(std::string_view s) const { return Token().size() == s.size() && SameLetters(Token(), s); }
   // Like Is; on a match advances to the next token.
-  bool Accept(std::string_view s);
+  bool Accept(std::string_view s) {
+    if (!Is(s)) return false;
+    Next();
+    return true;
+  }
   // 0-based offset of the current token in the text given to the constructor.
   std::int64_t TokenPos() const { return FTokenStart - FBuffer.get(); }
   // The text given to the constructor (up to its length, embedded NULs included).

@@ -86,6 +86,7 @@ class TSortedTable {
   static int Compare(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] == b[i]) continue;  // most bytes of a probe match exactly; folding only where they differ
       const unsigned char x = Fold(a[i]);
       const unsigned char y = Fold(b[i]);
       if (x != y) return x < y ? -1 : 1;
