@@ -94,7 +94,9 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   sigemptyset(&empty_mask);
   int rc = ::posix_spawnattr_setsigdefault(attr.get(), &defaults);
   if (rc == 0) rc = ::posix_spawnattr_setsigmask(attr.get(), &empty_mask);
-  if (rc == 0) rc = ::posix_spawnattr_setflags(attr.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (request.new_session) flags |= POSIX_SPAWN_SETSID;
+  if (rc == 0) rc = ::posix_spawnattr_setflags(attr.get(), flags);
   if (rc != 0) {
     result.error = SysCallError("posix_spawnattr_setflags", rc);
     return result;

@@ -33,6 +33,7 @@ struct SpawnRequest {
   bool search_path = false;
   int stdout_fd = -1;               // duplicated onto the child's standard output when >= 0
   bool stdin_from_null = false;     // the child reads /dev/null instead of our standard input
+  bool new_session = false;         // the child leaves our session, so terminal signals meant for us miss it
 };
 
 struct SpawnResult {

@@ -49,6 +49,9 @@ std::int64_t PosixProcessLauncher::Start(const std::string& program, std::vector
   request.program = program;
   request.argv = std::move(argv);
   request.search_path = search_path;
+  // A program we do not wait for lives on its own, as a started program does on the desktop: Ctrl-C or a
+  // hang-up of the terminal that stops us must not end it as well.
+  request.new_session = !wait;
   const SpawnResult spawned = SpawnChild(request);
   if (spawned.pid < 0) {
     last_error_ = spawned.error;

@@ -249,6 +249,31 @@ TEST(ExecTest, NotWaitedProgramReturnsAtOnceAndLeavesNoZombie) {
   EXPECT_TRUE(OurChildren().empty());
 }
 
+// The session id of the process that wrote its /proc/self/stat into the file.
+pid_t SessionOf(const fs::path& stat_copy) {
+  const std::string stat = ReadFile(stat_copy);
+  std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+  char state = 0;
+  pid_t parent = 0, group = 0, session = 0;
+  rest >> state >> parent >> group >> session;
+  return session;
+}
+
+TEST(ExecTest, OnlyNotWaitedProgramsLeaveOurSession) {
+  TempDir dir;
+  const fs::path waited = dir.path() / "waited";
+  const fs::path detached = dir.path() / "detached";
+  PosixProcessLauncher launcher;
+  ASSERT_EQ(launcher.Exec("sh", "-c 'cat /proc/self/stat > \"$0\"' '" + waited.string() + "'", true), 0);
+  ASSERT_EQ(launcher.Exec("sh", "-c 'cat /proc/self/stat > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"' '" +
+                                    detached.string() + "'",
+                          false),
+            -1);
+  ASSERT_TRUE(Eventually([&] { return fs::exists(detached); }));
+  EXPECT_EQ(SessionOf(waited), ::getsid(0));
+  EXPECT_NE(SessionOf(detached), ::getsid(0));
+}
+
 TEST(ExecTest, ManyNotWaitedProgramsDoNotPileUp) {
   PosixProcessLauncher launcher;
   for (int i = 0; i < 20; ++i) ASSERT_EQ(launcher.Exec("true", "", false), -1);
