@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <cmath>
 #include <cstdint>
@@ -201,10 +202,13 @@ SysfsPowerSource::SysfsPowerSource(std::string root) : root_(std::move(root)) {}
 
 bool SysfsPowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root_.c_str()), ::closedir);
-  if (!dir) return false;
+  // A kernel without power-supply support has no class folder at all: no supplies, not a failure.
+  if (!dir && errno != ENOENT) return false;
 
   std::vector<std::string> names;
-  while (dirent* e = ::readdir(dir.get())) {
+  while (dir) {
+    dirent* e = ::readdir(dir.get());
+    if (!e) break;
     std::string_view name = e->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }

@@ -12,7 +12,8 @@ std::string PowerSupplyDir();
 class SysfsPowerSource : public PowerSource {
  public:
   explicit SysfsPowerSource(std::string root = PowerSupplyDir());
-  // False, leaving status untouched, when the directory cannot be listed.
+  // False, leaving status untouched, when the folder exists but cannot be listed; a missing folder
+  // means no supplies.
   bool GetSystemPowerStatus(SystemPowerStatus& status) override;
 
  private:

@@ -160,8 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
              0, 0, 51, 519428, 1028571}),
     [](const ::testing::TestParamInfo<Case>& param_info) { return param_info.param.name; });
 
-TEST(SysfsPowerSource, UnreadableRootKeepsTheSnapshot) {
+TEST(SysfsPowerSource, MissingRootMeansNoSupplies) {
   SysfsPowerSource source("/nonexistent/tavrel/power_supply");
+  SystemPowerStatus status{0, 9, 86, 100, 200};
+  ASSERT_TRUE(source.GetSystemPowerStatus(status));
+  EXPECT_EQ(status.ACLineStatus, 1);
+  EXPECT_EQ(status.BatteryFlag, 128);
+  EXPECT_EQ(status.BatteryLifePercent, 255);
+  EXPECT_EQ(status.BatteryLifeTime, kUnknown);
+}
+
+TEST(SysfsPowerSource, UnreadableRootKeepsTheSnapshot) {
+  SysfsPowerSource source("/proc/self/stat");  // exists, but is no folder
   SystemPowerStatus status{1, 9, 86, 100, 200};
   EXPECT_FALSE(source.GetSystemPowerStatus(status));
   EXPECT_EQ(status.ACLineStatus, 1);
