@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -101,8 +102,9 @@ struct ChildState {
   char state;  // R, S, Z, ...
 };
 
-// The processes whose parent is this one, from /proc.
-std::vector<ChildState> OurChildren() {
+// The processes whose parent is this one, from /proc, leaving out those in `except` (what earlier tests of
+// the same run left behind with launchers that are gone).
+std::vector<ChildState> OurChildren(const std::vector<ChildState>& except = {}) {
   std::vector<ChildState> children;
   const pid_t self = ::getpid();
   for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -115,13 +117,15 @@ std::vector<ChildState> OurChildren() {
     char state = 0;
     pid_t parent = 0;
     rest >> state >> parent;
-    if (parent == self) children.push_back({static_cast<pid_t>(std::stoi(name)), state});
+    const auto pid = static_cast<pid_t>(std::stoi(name));
+    const bool excepted = std::any_of(except.begin(), except.end(), [&](const ChildState& c) { return c.pid == pid; });
+    if (parent == self && !excepted) children.push_back({pid, state});
   }
   return children;
 }
 
-bool HasZombieChild() {
-  for (const ChildState& child : OurChildren()) {
+bool HasZombieChild(const std::vector<ChildState>& except) {
+  for (const ChildState& child : OurChildren(except)) {
     if (child.state == 'Z') return true;
   }
   return false;
@@ -235,18 +239,19 @@ TEST(ExecTest, BareNameIsSearchedOnPathOnly) {
 TEST(ExecTest, NotWaitedProgramReturnsAtOnceAndLeavesNoZombie) {
   TempDir dir;
   const fs::path release = dir.path() / "release";
+  const std::vector<ChildState> earlier = OurChildren();
   PosixProcessLauncher launcher;
   // The child waits for a file that only appears after Exec has returned, so Exec cannot have waited.
   const std::string command = "-c 'while [ ! -e \"$0\" ]; do sleep 0.01; done' '" + release.string() + "'";
   ASSERT_EQ(launcher.Exec("sh", command, false), -1);
-  ASSERT_EQ(OurChildren().size(), 1u);
-  EXPECT_NE(OurChildren()[0].state, 'Z');
+  ASSERT_EQ(OurChildren(earlier).size(), 1u);
+  EXPECT_NE(OurChildren(earlier)[0].state, 'Z');
 
   std::ofstream(release) << "";
-  ASSERT_TRUE(Eventually(HasZombieChild)) << "the child never ended";
+  ASSERT_TRUE(Eventually([&] { return HasZombieChild(earlier); })) << "the child never ended";
   // Any later call collects it.
   EXPECT_EQ(launcher.Exec("true", "", true), 0);
-  EXPECT_TRUE(OurChildren().empty());
+  EXPECT_TRUE(OurChildren(earlier).empty());
 }
 
 // The session id of the process that wrote its /proc/self/stat into the file.
@@ -275,16 +280,17 @@ TEST(ExecTest, OnlyNotWaitedProgramsLeaveOurSession) {
 }
 
 TEST(ExecTest, ManyNotWaitedProgramsDoNotPileUp) {
+  const std::vector<ChildState> earlier = OurChildren();
   PosixProcessLauncher launcher;
   for (int i = 0; i < 20; ++i) ASSERT_EQ(launcher.Exec("true", "", false), -1);
-  ASSERT_TRUE(Eventually([] {
-    for (const ChildState& child : OurChildren()) {
+  ASSERT_TRUE(Eventually([&] {
+    for (const ChildState& child : OurChildren(earlier)) {
       if (child.state != 'Z') return false;
     }
     return true;
   }));
   EXPECT_EQ(launcher.Exec("/nonexistent/tavrel", "", false), 0);
-  EXPECT_TRUE(OurChildren().empty());
+  EXPECT_TRUE(OurChildren(earlier).empty());
 }
 
 // ---- ShellOpen ----
