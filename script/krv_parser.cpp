@@ -27,10 +27,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 TKRVParser::TKRVParser(std::string_view text)
-    : FBuffer(new char[text.size() + 1]), FLength(text.size()) {
-  if (!text.empty()) std::memcpy(FBuffer.get(), text.data(), text.size());
-  FBuffer[text.size()] = '\0';
-  FCursor = FTokenStart = FBuffer.get();
+    : FLength(text.size()) {
+  char* copy = FShort;
+  if (text.size() >= sizeof FShort) {
+    FBuffer.reset(new char[text.size() + 1]);
+    copy = FBuffer.get();
+  }
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  FText = copy;
+  FCursor = FTokenStart = copy;
   Next();
 }
 

@@ -54,15 +54,19 @@ class TKRVParser {
     return true;
   }
   // 0-based offset of the current token in the text given to the constructor.
-  std::int64_t TokenPos() const { return FTokenStart - FBuffer.get(); }
+  std::int64_t TokenPos() const { return FTokenStart - FText; }
   // The text given to the constructor (up to its length, embedded NULs included).
-  std::string_view Text() const { return {FBuffer.get(), FLength}; }
+  std::string_view Text() const { return {FText, FLength}; }
 
  private:
   void SkipBlanks();
   void ScanNumber();
 
+  // The copy of the text: short texts (most statements and expressions) live in FShort, longer
+  // ones in FBuffer; FText points at whichever holds it.
   std::unique_ptr<char[]> FBuffer;
+  char FShort[64];
+  const char* FText;
   const char* FCursor;
   const char* FTokenStart;
   TTokenKind FKind = tkEOF;

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the interpreter's tables and the sorted, case-insensitive table that holds them.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,9 +63,20 @@ class TSortedTable {
   };
 
   // Position of name, or nullopt.
+  // Names are unique, so a three-way binary search stops at the first equal entry.
   std::optional<std::size_t> Find(std::string_view name) const {
-    auto it = LowerBound(name);
-    if (it != FEntries.end() && Compare(it->Name, name) == 0) return static_cast<std::size_t>(it - FEntries.begin());
+    std::size_t lo = 0;
+    std::size_t hi = FEntries.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const int c = Compare(FEntries[mid].Name, name);
+      if (c == 0) return mid;
+      if (c < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
     return std::nullopt;
   }
   Record* Lookup(std::string_view name) const {
@@ -86,19 +98,20 @@ class TSortedTable {
   static int Compare(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-      if (a[i] == b[i]) continue;  // most bytes of a probe match exactly; folding only where they differ
-      const unsigned char x = Fold(a[i]);
-      const unsigned char y = Fold(b[i]);
+      const unsigned char x = kFold[static_cast<unsigned char>(a[i])];
+      const unsigned char y = kFold[static_cast<unsigned char>(b[i])];
       if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
   }
 
  private:
-  static unsigned char Fold(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-  }
+  // Every byte folded to upper case, looked up rather than tested: names are compared on every use.
+  static constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+  }();
   typename std::vector<Entry>::const_iterator LowerBound(std::string_view name) const {
     return std::lower_bound(FEntries.begin(), FEntries.end(), name,
                             [](const Entry& e, std::string_view n) { return Compare(e.Name, n) < 0; });
