@@ -1,6 +1,7 @@
 # What the running program costs while it idles: CPU seconds per hour and resident memory of tavrel
 # at the default interval under a private Xvfb with openbox. Run by hand:
-#   build/idle_cost_bench            (60 s; TAVREL_IDLE_SECONDS=N for another length)
+#   build/idle_cost_bench   (60 s; TAVREL_IDLE_SECONDS=N for another length, TAVREL_IDLE_ARGUMENT=1000 for
+#                            another interval)
 if(TARGET tavrel)
   add_executable(idle_cost_bench
     ${CMAKE_CURRENT_LIST_DIR}/idle_cost_bench.cpp

@@ -1,7 +1,8 @@
 // The running program's idle cost: tavrel at the default interval serves one window under a private
 // Xvfb with openbox; the CPU time it uses (utime + stime from /proc/PID/stat) is scaled to seconds per
-// hour, and its resident size (VmRSS, and the peak VmHWM) is read from /proc/PID/status at the end.
-// TAVREL_IDLE_SECONDS sets the measuring time (default 60).
+// hour (and the same from /proc/PID/schedstat, which counts nanoseconds), and its resident size (VmRSS, and the peak VmHWM) is read from /proc/PID/status at the end.
+// TAVREL_IDLE_SECONDS sets the measuring time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to
+// tavrel (an interval such as 1000) instead of running it with its defaults.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -42,6 +43,15 @@ long long CpuTicks(pid_t pid) {
     }
   }
   return utime + stime;
+}
+
+// Nanoseconds on the CPU from /proc/PID/schedstat: the same time as utime + stime, without their
+// 10 ms granularity.
+long long CpuNanoseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = -1;
+  in >> ns;
+  return ns;
 }
 
 // A "VmRSS:" style line of /proc/PID/status, in KiB.
@@ -85,9 +95,12 @@ void BM_IdleCost(benchmark::State& state) {
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
   std::string program = TAVREL_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
+  std::string argument = std::getenv("TAVREL_IDLE_ARGUMENT") ? std::getenv("TAVREL_IDLE_ARGUMENT") : "";
+  std::vector<char*> argv{program.data()};
+  if (!argument.empty()) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
     state.SkipWithError("tavrel could not be started");
     return;
   }
@@ -98,16 +111,19 @@ void BM_IdleCost(benchmark::State& state) {
   if (!shown) state.SkipWithError("the text did not appear");
 
   const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  double cpu_seconds = 0, elapsed = 0;
+  double cpu_seconds = 0, sched_seconds = 0, elapsed = 0;
   for (auto _ : state) {
     long long before = CpuTicks(pid);
+    long long sched_before = CpuNanoseconds(pid);
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu_seconds = static_cast<double>(CpuTicks(pid) - before) / ticks_per_second;
+    sched_seconds = static_cast<double>(CpuNanoseconds(pid) - sched_before) / 1e9;
     state.SetIterationTime(elapsed);
   }
   state.counters["cpu_s_per_hour"] = cpu_seconds / elapsed * 3600.0;
+  state.counters["sched_cpu_s_per_hour"] = sched_seconds / elapsed * 3600.0;
   state.counters["VmRSS_KiB"] = static_cast<double>(StatusKib(pid, "VmRSS"));
   state.counters["VmHWM_KiB"] = static_cast<double>(StatusKib(pid, "VmHWM"));
 
