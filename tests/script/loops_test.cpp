@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"FOR i = 1 TO 3 DO x := 1", "error: 文法エラーです[for]"},
         StatementCase{"FOR i := 1 TO 3 x := 1", "error: 文法エラーです[for] | i=1"},
         StatementCase{"FOR i := 1 , 3 DO x := 1", "error: 文法エラーです[for]"},
+        // A string start converts by the text-to-integer rule: 'a' is -1.
         StatementCase{"FOR i := 'a' TO 1 DO n := n + 1", "n=3 i=1"},
         StatementCase{"FOR i := 1 TO 3 DO n := n div (2 - i)", "error: ゼロによる除算 | i=2 n=0"}));
 
