@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Line breaks separate tokens only; produced texts have one blank after every token.
         SplitCase{"a:=1\r\nb  :=  2;", {"a := 1 b := 2 "}},
         // An open literal runs to the end of the text and then gets its blank like any token.
-        SplitCase{"s := 'ab ; c", {"s := 'ab ; c "}}));
+        SplitCase{"s := 'ab ; c", {"s := 'ab ; c "}}, SplitCase{"s := 'ab ", {"s := 'ab  "}}));
 
 // Reads with Read from a parser over text; returns the produced text and the token left current.
 template <class Read>
