@@ -1,6 +1,8 @@
 // FOR, WHILE and REPEAT. Loop control travels through the run flags: BREAK, CONTINUE and EXIT set
 // them, every statement list stops at them, and the innermost loop decides what they mean.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "script/korvo.h"
 #include "script/statement_scanner.h"
