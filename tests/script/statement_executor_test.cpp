@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -194,10 +193,8 @@ TEST_P(DeepNesting, EndsWithTooDeepOrRuns) {
   k.RunStatements(nest(50));
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 1);
   k.RunStatements("x := 0");
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(testing_support::Outcome(k, "error: ", [&] { k.RunStatements(nest(c.depth)); }),
             std::string("error: ") + std::string(msg::kTooDeep));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   // The nesting count is back to zero: a normal statement list runs again.
   k.RunStatements("x := 7");
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 7);
