@@ -8,10 +8,12 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/errors.h"
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/linux/x11_property_cache.h"
 #include "platform/linux/x11_text.h"
 #include "platform/linux/xcb_reply.h"
 
@@ -28,6 +30,11 @@ constexpr std::uint32_t kMaxTitleLongs = 1 << 16;
 constexpr int kMaxFrameSearch = 1024;
 // Ancestors walked from the focus up to the top level.
 constexpr int kMaxDepth = 256;
+
+// Selected on every window whose facts are kept: property changes, and its own and its children's
+// creation, mapping, reparenting and destruction. One mask for all, since selecting replaces it.
+constexpr std::uint32_t kWatchMask =
+    XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
 
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
@@ -81,6 +88,13 @@ class X11WindowSystem::Connection {
     if (it.rem == 0) throw PlatformError(OpenFailedMessage(display_name));
     connection->root_ = it.data->root;
     if (!connection->InternAtoms()) throw PlatformError(OpenFailedMessage(display_name));
+    const Atoms& atoms = connection->atoms_;
+    connection->cache_.emplace(connection->root_,
+                               x11::PropertyCache::Atoms{atoms.net_supporting_wm_check, atoms.net_supported,
+                                                         atoms.net_active_window, atoms.net_wm_name, atoms.wm_state});
+    // The root's properties name the window manager and the active window.
+    const std::uint32_t root_mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, connection->root_, XCB_CW_EVENT_MASK, &root_mask);
     return connection;
   }
 
@@ -99,69 +113,90 @@ class X11WindowSystem::Connection {
 
   int Fd() const { return xcb_get_file_descriptor(c_); }
 
+  // Takes in the events the server has sent so far: the kept facts they touch are forgotten. Errors
+  // of requests nobody waits for (selecting events on a window that has gone) end here too.
   void DrainEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) std::free(event);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+      const x11::XcbReply<xcb_generic_event_t> owned(event);
+      cache_->Apply(*event);
+    }
   }
 
+  // Each operation takes a SigpipeGuard once it is about to send requests; an answer from the cache
+  // needs none.
   WindowHandle Foreground() {
-    const auto check_cookie = GetProperty(root_, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1);
-    const auto supported_cookie = GetProperty(root_, atoms_.net_supported, XCB_ATOM_ATOM, 4096);
-    const auto active_cookie = GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1);
-    const auto focus_cookie = xcb_get_input_focus(c_);
-    const PropertyReply check = Fetch(xcb_get_property_reply, c_, check_cookie);
-    const PropertyReply supported = Fetch(xcb_get_property_reply, c_, supported_cookie);
-    const PropertyReply active = Fetch(xcb_get_property_reply, c_, active_cookie);
-    const auto focus = Fetch(xcb_get_input_focus_reply, c_, focus_cookie);
-
-    if (EwmhManagerRuns(FirstCardinal(check, XCB_ATOM_WINDOW)) && Supports(supported, atoms_.net_active_window))
-      return FirstCardinal(active, XCB_ATOM_WINDOW);
+    if (cache_->EwmhManagerRuns() == true && cache_->ActiveWindow()) return *cache_->ActiveWindow();
+    SigpipeGuard guard;
+    if (!cache_->EwmhManagerRuns()) ReadWindowManager();
+    if (*cache_->EwmhManagerRuns()) {
+      if (!cache_->ActiveWindow()) ReadActiveWindow();
+      return *cache_->ActiveWindow();
+    }
+    // Without such a window manager the focus moves without any property change, so it is asked
+    // for; once the reply is in, so is every event sent before it.
+    const auto focus = Fetch(xcb_get_input_focus_reply, c_, xcb_get_input_focus(c_));
     if (!focus) return kNoWindow;
-    return ClientOfFocus(focus->focus);
+    DrainEvents();
+    if (const auto known = cache_->FocusClient(focus->focus)) return *known;
+    const WindowHandle client = ClientOfFocus(focus->focus);
+    // A walk that found nothing may have met a window going away: not kept.
+    if (client != kNoWindow) cache_->SetFocusClient(focus->focus, static_cast<xcb_window_t>(client));
+    return client;
   }
 
   bool Visible(xcb_window_t wnd) {
     if (wnd == XCB_WINDOW_NONE) return false;
+    if (const auto known = cache_->Visible(wnd)) return *known;
+    SigpipeGuard guard;
+    WatchOnce(wnd);
     const auto attributes_cookie = xcb_get_window_attributes(c_, wnd);
     const auto state_cookie = GetProperty(wnd, atoms_.wm_state, atoms_.wm_state, 2);
     const auto attributes = Fetch(xcb_get_window_attributes_reply, c_, attributes_cookie);
     const PropertyReply state = Fetch(xcb_get_property_reply, c_, state_cookie);
-    if (!attributes) return false;  // gone
+    if (!attributes) return false;  // gone, and not kept: the id may come back
+    bool visible = false;
     if (state && state->type == atoms_.wm_state) {
       // Withdrawn (or a malformed state) is not visible; an iconified window still counts.
       const std::uint32_t value = FirstCardinal(state, atoms_.wm_state);
-      return value == kNormalState || value == kIconicState;
+      visible = value == kNormalState || value == kIconicState;
+    } else {
+      // No window manager has taken the window on: it shows when it is mapped.
+      visible = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
     }
-    // No window manager has taken the window on: it shows when it is mapped.
-    return attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    cache_->SetVisible(wnd, visible);
+    return visible;
   }
 
   std::string Title(xcb_window_t wnd) {
     if (wnd == XCB_WINDOW_NONE) return {};
+    if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->text;
+    SigpipeGuard guard;
+    WatchOnce(wnd);
     const auto net_cookie = GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
     const auto legacy_cookie = GetProperty(wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
     const PropertyReply net = Fetch(xcb_get_property_reply, c_, net_cookie);
     const PropertyReply legacy = Fetch(xcb_get_property_reply, c_, legacy_cookie);
-    if (!net) return {};  // gone
-    if (net->type != XCB_ATOM_NONE) return Bytes(net);
-    if (!legacy || legacy->type == XCB_ATOM_NONE) return {};
-    const std::string bytes = Bytes(legacy);
-    if (legacy->type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(bytes);
-    if (legacy->type == atoms_.compound_text) return x11::CompoundTextToUtf8(bytes);
-    return bytes;  // UTF8_STRING, or a type we take at its word
+    if (!net) return {};  // gone, and not kept: the id may come back
+    x11::PropertyCache::Title title{{}, net->type != XCB_ATOM_NONE};
+    title.text = title.has_net_wm_name ? Bytes(net) : LegacyTitle(legacy);
+    cache_->SetTitle(wnd, title);
+    return title.text;
   }
 
   void SetTitle(xcb_window_t wnd, std::string_view text) {
     if (wnd == XCB_WINDOW_NONE) return;
+    SigpipeGuard guard;
     // A request longer than the server takes would close the connection: leave such a title alone.
     const std::uint64_t max_bytes = std::uint64_t{xcb_get_maximum_request_length(c_)} * 4;
     if (text.size() + 64 > max_bytes) return;
-    const PropertyReply net =
-        Fetch(xcb_get_property_reply, c_, GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0));
-    if (!net) return;  // gone
+    const std::optional<bool> has_net_wm_name = HasNetWmName(wnd);
+    if (!has_net_wm_name) return;  // gone
     const auto length = static_cast<std::uint32_t>(text.size());
+    // The title read next is the one the server holds after this write.
+    cache_->ForgetTitle(wnd);
     // A window that only has WM_NAME keeps only WM_NAME: a _NET_WM_NAME of ours would hide every
     // later title the window sets itself.
-    if (net->type != XCB_ATOM_NONE) {
+    if (*has_net_wm_name) {
       x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, atoms_.net_wm_name,
                                                      atoms_.utf8_string, 8, length, text.data()));
     }
@@ -199,6 +234,49 @@ class X11WindowSystem::Connection {
     return all;
   }
 
+  // Selects the events that keep what is read about wnd up to date, before it is first read.
+  void WatchOnce(xcb_window_t wnd) {
+    if (!cache_->Watches(wnd)) Watch(wnd);
+  }
+  void Watch(xcb_window_t wnd) { xcb_change_window_attributes(c_, wnd, XCB_CW_EVENT_MASK, &kWatchMask); }
+
+  // Whether the window keeps its title in _NET_WM_NAME; nothing when it has gone.
+  std::optional<bool> HasNetWmName(xcb_window_t wnd) {
+    if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->has_net_wm_name;
+    const PropertyReply net =
+        Fetch(xcb_get_property_reply, c_, GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0));
+    if (!net) return std::nullopt;
+    return net->type != XCB_ATOM_NONE;
+  }
+
+  std::string LegacyTitle(const PropertyReply& legacy) const {
+    if (!legacy || legacy->type == XCB_ATOM_NONE) return {};
+    const std::string bytes = Bytes(legacy);
+    if (legacy->type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(bytes);
+    if (legacy->type == atoms_.compound_text) return x11::CompoundTextToUtf8(bytes);
+    return bytes;  // UTF8_STRING, or a type we take at its word
+  }
+
+  // Reads the root's window manager properties; the active window comes along while trusted.
+  void ReadWindowManager() {
+    const auto check_cookie = GetProperty(root_, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1);
+    const auto supported_cookie = GetProperty(root_, atoms_.net_supported, XCB_ATOM_ATOM, 4096);
+    const auto active_cookie = GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1);
+    const PropertyReply check = Fetch(xcb_get_property_reply, c_, check_cookie);
+    const PropertyReply supported = Fetch(xcb_get_property_reply, c_, supported_cookie);
+    const PropertyReply active = Fetch(xcb_get_property_reply, c_, active_cookie);
+    const xcb_window_t check_window = FirstCardinal(check, XCB_ATOM_WINDOW);
+    const bool runs = EwmhManagerRuns(check_window) && Supports(supported, atoms_.net_active_window);
+    cache_->SetEwmhManagerRuns(runs, check_window);
+    if (runs) cache_->SetActiveWindow(FirstCardinal(active, XCB_ATOM_WINDOW));
+  }
+
+  void ReadActiveWindow() {
+    const PropertyReply active = Fetch(xcb_get_property_reply, c_,
+                                       GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1));
+    cache_->SetActiveWindow(FirstCardinal(active, XCB_ATOM_WINDOW));
+  }
+
   xcb_get_property_cookie_t GetProperty(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type, std::uint32_t longs) {
     return xcb_get_property(c_, 0, wnd, property, type, 0, longs);
   }
@@ -207,6 +285,8 @@ class X11WindowSystem::Connection {
   // a stale property left behind by a manager that has gone fails the second test.
   bool EwmhManagerRuns(xcb_window_t check) {
     if (check == XCB_WINDOW_NONE) return false;
+    // Watched first, so that a later change of its own property, or its end, arrives as an event.
+    Watch(check);
     const PropertyReply self = Fetch(xcb_get_property_reply, c_,
                                      GetProperty(check, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1));
     return FirstCardinal(self, XCB_ATOM_WINDOW) == check;
@@ -231,6 +311,7 @@ class X11WindowSystem::Connection {
     if (focus == XCB_WINDOW_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root_) return kNoWindow;
     xcb_window_t wnd = focus;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
+      Watch(wnd);
       if (HasWmState(wnd)) return wnd;
       const auto tree = Fetch(xcb_query_tree_reply, c_, xcb_query_tree(c_, wnd));
       if (!tree) return kNoWindow;  // gone
@@ -249,6 +330,7 @@ class X11WindowSystem::Connection {
     for (int seen = 0; !queue.empty() && seen < kMaxFrameSearch; ++seen) {
       const xcb_window_t wnd = queue.front();
       queue.pop_front();
+      Watch(wnd);
       if (wnd != top && HasWmState(wnd)) return wnd;
       const auto tree = Fetch(xcb_query_tree_reply, c_, xcb_query_tree(c_, wnd));
       if (!tree) continue;
@@ -262,6 +344,7 @@ class X11WindowSystem::Connection {
   std::string display_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
+  std::optional<x11::PropertyCache> cache_;
 };
 
 X11WindowSystem::X11WindowSystem(std::string display) : display_(std::move(display)) {}
@@ -294,7 +377,11 @@ X11WindowSystem::Connection* X11WindowSystem::Use() {
       open_failed_ = true;
     }
   }
-  if (connection_) connection_->ThrowIfLost();
+  if (connection_) {
+    // Answers are never older than what the server has sent.
+    connection_->DrainEvents();
+    connection_->ThrowIfLost();
+  }
   return connection_.get();
 }
 
@@ -309,7 +396,6 @@ void X11WindowSystem::ProcessMessages() { CheckConnection(); }
 WindowHandle X11WindowSystem::GetForegroundWindow() {
   Connection* connection = Use();
   if (!connection) return kNoWindow;
-  SigpipeGuard guard;
   const WindowHandle wnd = connection->Foreground();
   connection->ThrowIfLost();
   return wnd;
@@ -318,7 +404,6 @@ WindowHandle X11WindowSystem::GetForegroundWindow() {
 bool X11WindowSystem::IsWindowVisible(WindowHandle wnd) {
   Connection* connection = Use();
   if (!connection) return false;
-  SigpipeGuard guard;
   const bool visible = connection->Visible(ToXid(wnd));
   connection->ThrowIfLost();
   return visible;
@@ -327,7 +412,6 @@ bool X11WindowSystem::IsWindowVisible(WindowHandle wnd) {
 std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
   Connection* connection = Use();
   if (!connection) return {};
-  SigpipeGuard guard;
   std::string title = connection->Title(ToXid(wnd));
   connection->ThrowIfLost();
   return title;
@@ -336,7 +420,6 @@ std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
 void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) {
   Connection* connection = Use();
   if (!connection) return;
-  SigpipeGuard guard;
   connection->SetTitle(ToXid(wnd), text);
   connection->ThrowIfLost();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Windows and captions over an X11 connection (XCB), following EWMH when a window manager speaks it.
+// What is read is kept until the server reports a change: reading what has not changed costs no round trip.
 #include <memory>
 #include <string>
 #include <string_view>

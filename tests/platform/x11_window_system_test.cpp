@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -147,6 +148,27 @@ TEST_P(X11WindowSystemTest, VanishedWindowReadsAsGoneWithoutErrors) {
   EXPECT_TRUE(ForegroundBecomes(other));
 }
 
+// What was read is kept between calls; a change made by another client must show at the very next
+// call, and so must our own writes.
+TEST_P(X11WindowSystemTest, TitleChangesBySomeoneElseAreSeenAtTheNextCall) {
+  const auto wnd = client.ShowWindow("Editor");
+  EXPECT_EQ(windows.GetWindowText(wnd), "Editor");
+  client.SetTitle(wnd, "Editor*", TitleKind::kNetWmName);
+  EXPECT_EQ(windows.GetWindowText(wnd), "Editor*");
+  client.DeleteProperty(wnd, "_NET_WM_NAME");
+  client.SetTextProperty(wnd, "WM_NAME", "STRING", "Caf\xE9");
+  EXPECT_EQ(windows.GetWindowText(wnd), "Caf\u00E9");
+  // The window lost _NET_WM_NAME since it was first read: our write must not bring it back.
+  windows.SetWindowText(wnd, "Caf\u00E9  - AC 87%");
+  EXPECT_EQ(windows.GetWindowText(wnd), "Caf\u00E9  - AC 87%");
+  EXPECT_FALSE(client.GetProperty(wnd, "_NET_WM_NAME"));
+  client.SetTextProperty(wnd, "_NET_WM_NAME", "UTF8_STRING", "Editor \u2713");
+  EXPECT_EQ(windows.GetWindowText(wnd), "Editor \u2713");
+  windows.SetWindowText(wnd, "Editor \u2713  - AC 87%");
+  EXPECT_EQ(windows.GetWindowText(wnd), "Editor \u2713  - AC 87%");
+  EXPECT_EQ(client.GetProperty(wnd, "_NET_WM_NAME")->value, "Editor \u2713  - AC 87%");
+}
+
 // Focus handling without a window manager, or with one that does not speak EWMH (played here by the
 // test client: it reparents a client window into a frame and sets WM_STATE itself).
 class X11FocusTest : public ::testing::Test {
@@ -155,6 +177,58 @@ class X11FocusTest : public ::testing::Test {
   XTestClient client{server.Display()};
   X11WindowSystem windows{server.Display()};
 };
+
+TEST_F(X11FocusTest, FocusMovesAreSeenAtTheNextCall) {
+  const auto alpha = client.ShowWindow("Alpha");
+  const auto beta = client.ShowWindow("Beta");
+  for (const auto wnd : {alpha, beta, alpha, beta}) {
+    client.Focus(wnd);
+    EXPECT_EQ(windows.GetForegroundWindow(), wnd);
+  }
+}
+
+TEST_F(X11FocusTest, VisibilityChangesAreSeenAtTheNextCall) {
+  const auto wnd = client.CreateWindow("Editor");
+  EXPECT_FALSE(windows.IsWindowVisible(wnd));
+  client.Map(wnd);
+  EXPECT_TRUE(windows.IsWindowVisible(wnd));
+  client.SetCardinals(wnd, "WM_STATE", "WM_STATE", {XTestClient::kWithdrawn, 0});
+  EXPECT_FALSE(windows.IsWindowVisible(wnd));
+  client.SetCardinals(wnd, "WM_STATE", "WM_STATE", {XTestClient::kIconic, 0});
+  EXPECT_TRUE(windows.IsWindowVisible(wnd));
+  client.DeleteProperty(wnd, "WM_STATE");
+  client.Unmap(wnd);
+  EXPECT_FALSE(windows.IsWindowVisible(wnd));
+}
+
+// A client may create a window under an id it destroyed: nothing read about the old window may be
+// answered for the new one.
+TEST_F(X11FocusTest, ARecreatedWindowIdReadsAsTheNewWindow) {
+  struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+  };
+  const std::unique_ptr<xcb_connection_t, Disconnect> owner(xcb_connect(server.Display().c_str(), nullptr));
+  xcb_connection_t* c = owner.get();
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_window_t id = xcb_generate_id(c);
+  const auto sync = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+  const auto create = [&](const std::string& title, bool mapped) {
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, id, root, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    if (mapped) xcb_map_window(c, id);
+    sync();
+  };
+  create("First", true);
+  EXPECT_EQ(windows.GetWindowText(id), "First");
+  EXPECT_TRUE(windows.IsWindowVisible(id));
+  xcb_destroy_window(c, id);
+  create("Second", false);
+  EXPECT_EQ(windows.GetWindowText(id), "Second");
+  EXPECT_FALSE(windows.IsWindowVisible(id));
+}
 
 TEST_F(X11FocusTest, FocusNoneOrPointerRootMeansNoForeground) {
   const auto wnd = client.ShowWindow("Editor");
@@ -186,11 +260,22 @@ TEST_F(X11FocusTest, FocusOnAFrameGivesTheClientCarryingWmState) {
   client.Focus(widget);
   EXPECT_EQ(windows.GetForegroundWindow(), app);
   EXPECT_EQ(windows.GetWindowText(app), "Editor");
+  // The frame's content changes while the focus stays where it is.
+  client.Focus(frame);
+  EXPECT_EQ(windows.GetForegroundWindow(), app);
+  client.DeleteProperty(app, "WM_STATE");
+  EXPECT_EQ(windows.GetForegroundWindow(), frame);
+  const auto other = client.CreateWindow("Other", TitleKind::kNetWmName, frame);
+  client.SetCardinals(other, "WM_STATE", "WM_STATE", {XTestClient::kNormal, 0});
+  EXPECT_EQ(windows.GetForegroundWindow(), other);
+  client.Destroy(other);
+  EXPECT_EQ(windows.GetForegroundWindow(), frame);
 }
 
 TEST_F(X11FocusTest, StaleWindowManagerPropertiesAreIgnored) {
   const auto focused = client.ShowWindow("Focused");
   const auto claimed = client.ShowWindow("Claimed");
+  const auto later = client.ShowWindow("Later");
   const auto check = client.CreateWindow("", TitleKind::kWmNameOnly);  // does not name itself
   client.SetCardinals(client.Root(), "_NET_SUPPORTING_WM_CHECK", "WINDOW", {check});
   client.SetCardinals(client.Root(), "_NET_SUPPORTED", "ATOM", {client.Atom("_NET_ACTIVE_WINDOW")});
@@ -200,6 +285,11 @@ TEST_F(X11FocusTest, StaleWindowManagerPropertiesAreIgnored) {
   // Once the check window names itself, the properties are believed.
   client.SetCardinals(check, "_NET_SUPPORTING_WM_CHECK", "WINDOW", {check});
   EXPECT_EQ(windows.GetForegroundWindow(), claimed);
+  client.SetCardinals(client.Root(), "_NET_ACTIVE_WINDOW", "WINDOW", {later});
+  EXPECT_EQ(windows.GetForegroundWindow(), later);
+  // A manager that has gone leaves its properties behind.
+  client.Destroy(check);
+  EXPECT_EQ(windows.GetForegroundWindow(), focused);
 }
 
 TEST_F(X11FocusTest, WmStateDecidesVisibilityOverMapping) {
