@@ -1,6 +1,7 @@
 #pragma once
 // Locale-aware comparison through ICU: the user's collation at tertiary strength (case-sensitive),
-// on texts decoded from the system code page.
+// on texts decoded from the system code page. ICU is loaded at run time on the first comparison; where
+// it cannot be loaded (or has no collator to give), texts compare by their bytes instead.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,13 +20,14 @@ class IcuCollator final : public Collator {
   IcuCollator(const IcuCollator&) = delete;
   IcuCollator& operator=(const IcuCollator&) = delete;
 
+  // -1, 0 or 1. Without ICU: the ordinal order of the bytes, as std::string_view::compare gives it.
   int Compare(std::string_view a, std::string_view b) override;
 
   // The ICU locale the collator uses, after the first comparison.
   std::string LocaleName() const { return locale_; }
 
  private:
-  struct Icu;  // the ICU collator and, for Shift-JIS, the converter
+  struct Icu;  // the loaded ICU functions, the collator and, for Shift-JIS, the converter
   bool Open();
 
   CodePage code_page_;

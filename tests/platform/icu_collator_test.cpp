@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/linux/code_page.h"
@@ -64,6 +68,29 @@ TEST(Collation, CompareStrUsesTheLocaleWhileOperatorsCompareBytes) {
   EXPECT_EQ(k.EvalInteger("CompareStr('a', 'B')"), -1);
   EXPECT_EQ(k.EvalInteger("'a' < 'B'"), 0);
   EXPECT_EQ(k.EvalInteger("CompareStr('a', 'a')"), 0);
+}
+
+bool IcuMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find("libicu") != std::string::npos;
+}
+
+// In a process of its own: other tests of this program may already have loaded ICU.
+TEST(Collation, LoadsIcuOnlyOnTheFirstComparison) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool at_start = IcuMapped();
+        IcuCollator collator(CodePage::Utf8, "en_US");
+        const bool constructed = IcuMapped();
+        const int result = collator.Compare("a", "B");
+        std::fprintf(stderr, "at start %d, constructed %d, compared %d, result %d\n", at_start, constructed,
+                     IcuMapped(), result);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "at start 0, constructed 0, compared 1, result -1");
 }
 
 TEST(IcuLocale, DropsCodesetAndModifier) {
