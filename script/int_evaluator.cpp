@@ -54,8 +54,15 @@ std::int64_t Mod(std::int64_t v, std::int64_t w) {
 
 // Text -> {" "} ["-"|"+"] (("$"|"0x"|"0X") hexdigit {hexdigit} | digit {digit})
 std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
-  std::size_t i = 0;
   const std::size_t n = Text.size();
+  // Plain digits, too few to overflow: every decimal literal of a script, read without range checks.
+  if (n != 0 && n <= 18) {
+    U64 plain = 0;
+    std::size_t at = 0;
+    while (at < n && IsDigit(Text[at])) plain = plain * 10 + static_cast<U64>(Text[at++] - '0');
+    if (at == n) return Wrap(plain);
+  }
+  std::size_t i = 0;
   while (i < n && Text[i] == ' ') ++i;
   bool negative = false;
   if (i < n && (Text[i] == '-' || Text[i] == '+')) negative = Text[i++] == '-';

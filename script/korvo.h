@@ -145,6 +145,10 @@ class TKorvo {
   std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name);
   double CallRealFunction(TKRVParser& P, const std::string& Name);
   std::string CallStrFunction(TKRVParser& P, const std::string& Name);
+  // The same with the prototype the caller has just found under Name, so that it is not looked up again.
+  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
+  double CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
+  std::string CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
 
   // Built-ins, selected by Index within their result type's group; the arguments are in Params.
   std::int64_t RunIntBuiltIn(TKRVParser& P, const TPrototype& Proto);

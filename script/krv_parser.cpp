@@ -1,13 +1,29 @@
 #include "script/krv_parser.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace korvo {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// Byte classes, looked up once per byte: Next runs over every byte of every text evaluated.
+enum : std::uint8_t { kBlank = 1, kDigit = 2, kHex = 4, kLetter = 8 };
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0x01; c <= 0x20; ++c) t[c] = kBlank;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit | kHex;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter;
+  for (int c = 'A'; c <= 'F'; ++c) t[c] |= kHex;
+  for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHex;
+  t['_'] = kLetter;
+  return t;
+}();
+
+bool HasClass(char c, unsigned cls) { return (kClass[static_cast<unsigned char>(c)] & cls) != 0; }
+bool IsDigit(char c) { return HasClass(c, kDigit); }
+bool IsHexDigit(char c) { return HasClass(c, kHex); }
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -43,7 +59,7 @@ TKRVParser::TKRVParser(std::string_view text)
 std::string TKRVParser::TokenTextUpper() const { return UpperAscii(Token()); }
 
 void TKRVParser::SkipBlanks() {
-  while (*FCursor >= 0x01 && *FCursor <= 0x20) ++FCursor;
+  while (HasClass(*FCursor, kBlank)) ++FCursor;
 }
 
 // Number -> digits ["." digits] [exponent] | digits "." exponent | digits exponent
@@ -77,51 +93,75 @@ TTokenKind TKRVParser::Next() {
   SkipBlanks();
   FTokenStart = FCursor;
   const char c = *FCursor;
-  if (c == '\0') {
-    FKind = tkEOF;
-  } else if (c == '/' && FCursor[1] == '/') {
-    FKind = tkComment;
-    while (*FCursor != '\0' && *FCursor != '\r' && *FCursor != '\n') ++FCursor;
-  } else if (c == '\'') {
-    FKind = tkString;
-    ++FCursor;
-    while (*FCursor != '\0') {
-      if (*FCursor == '\'') {
-        if (FCursor[1] == '\'') {
-          FCursor += 2;
-          continue;
-        }
-        ++FCursor;
-        break;
-      }
-      ++FCursor;
-    }
-  } else if (c == '$') {
-    FKind = tkInteger;
-    ++FCursor;
-    while (IsHexDigit(*FCursor)) ++FCursor;
-  } else if (c == '#') {
-    FKind = tkString;
-    ++FCursor;
-    if (*FCursor == '$') {
-      ++FCursor;
-      while (IsHexDigit(*FCursor)) ++FCursor;
-    } else {
-      while (IsDigit(*FCursor)) ++FCursor;
-    }
-  } else if ((c == ':' && FCursor[1] == '=') || (c == '<' && (FCursor[1] == '=' || FCursor[1] == '>')) ||
-             (c == '>' && FCursor[1] == '=') || (c == '.' && FCursor[1] == '.')) {
-    FKind = tkOperator;
-    FCursor += 2;
-  } else if (IsDigit(c)) {
-    ScanNumber();
-  } else if (IsLetter(c)) {
+  // Identifiers and numbers first: they are most tokens, and no other rule starts with their bytes.
+  if (HasClass(c, kLetter)) {
     FKind = tkIdent;
     ++FCursor;
-    while (IsLetter(*FCursor) || IsDigit(*FCursor)) ++FCursor;
-  } else {
-    FKind = tkSymbol;
-    ++FCursor;
+    while (HasClass(*FCursor, kLetter | kDigit)) ++FCursor;
+    return FKind;
+  }
+  if (IsDigit(c)) {
+    ScanNumber();
+    return FKind;
+  }
+  switch (c) {
+    case '\0':
+      FKind = tkEOF;
+      break;
+    case '\'':
+      FKind = tkString;
+      ++FCursor;
+      while (*FCursor != '\0') {
+        if (*FCursor == '\'') {
+          if (FCursor[1] == '\'') {
+            FCursor += 2;
+            continue;
+          }
+          ++FCursor;
+          break;
+        }
+        ++FCursor;
+      }
+      break;
+    case '$':
+      FKind = tkInteger;
+      ++FCursor;
+      while (IsHexDigit(*FCursor)) ++FCursor;
+      break;
+    case '#':
+      FKind = tkString;
+      ++FCursor;
+      if (*FCursor == '$') {
+        ++FCursor;
+        while (IsHexDigit(*FCursor)) ++FCursor;
+      } else {
+        while (IsDigit(*FCursor)) ++FCursor;
+      }
+      break;
+    case '/':
+      if (FCursor[1] == '/') {
+        FKind = tkComment;
+        while (*FCursor != '\0' && *FCursor != '\r' && *FCursor != '\n') ++FCursor;
+      } else {
+        FKind = tkSymbol;
+        ++FCursor;
+      }
+      break;
+    case ':':
+    case '<':
+    case '>':
+    case '.': {
+      const char d = FCursor[1];
+      const bool pair = (c == ':' && d == '=') || (c == '<' && (d == '=' || d == '>')) || (c == '>' && d == '=') ||
+                        (c == '.' && d == '.');
+      FKind = pair ? tkOperator : tkSymbol;
+      FCursor += pair ? 2 : 1;
+      break;
+    }
+    default:
+      FKind = tkSymbol;
+      ++FCursor;
+      break;
   }
   return FKind;
 }

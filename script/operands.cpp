@@ -1,6 +1,7 @@
 // The operand level of the three families (literals, variables, host objects, function calls) and
 // the call mechanism: the argument list, its binding into the parameter records, and the dispatch
 // to a built-in or to the host's function event.
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,7 +68,14 @@ TPrototype& FindFunction(const TRoutineList& list, const std::string& name) {
 // ArgumentList -> Argument {"," Argument}; an argument runs to a "," or ")" outside parentheses.
 void TKorvo::BindArguments(TKRVParser& P, TPrototype& Proto) {
   const std::size_t n = Proto.Params.size();
-  std::vector<TArgValue> values(n);
+  // The values of the usual few arguments wait on the stack; only long parameter lists allocate.
+  std::array<TArgValue, 4> local;
+  std::vector<TArgValue> more;
+  TArgValue* values = local.data();
+  if (n > local.size()) {
+    more.resize(n);
+    values = more.data();
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const std::int64_t start = P.TokenPos();
     std::int64_t end = start;
@@ -114,7 +122,11 @@ void TKorvo::ReleaseArguments(TPrototype& Proto) { DropStringArguments(Proto); }
 
 // Call -> Name ["(" Argument {"," Argument} ")"]
 std::int64_t TKorvo::CallIntFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = FindFunction(FFuncList, Name);
+  return CallIntFunction(P, Name, FindFunction(FFuncList, Name));
+}
+
+// Call -> Name ["(" Argument {"," Argument} ")"]
+std::int64_t TKorvo::CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& proto) {
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
@@ -142,7 +154,11 @@ std::int64_t TKorvo::CallIntFunction(TKRVParser& P, const std::string& Name) {
 
 // Call -> Name ["(" Argument {"," Argument} ")"]
 double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = FindFunction(FFuncList, Name);
+  return CallRealFunction(P, Name, FindFunction(FFuncList, Name));
+}
+
+// Call -> Name ["(" Argument {"," Argument} ")"]
+double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& proto) {
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
@@ -172,7 +188,11 @@ double TKorvo::CallRealFunction(TKRVParser& P, const std::string& Name) {
 
 // Call -> Name ["(" Argument {"," Argument} ")"]
 std::string TKorvo::CallStrFunction(TKRVParser& P, const std::string& Name) {
-  TPrototype& proto = FindFunction(FFuncList, Name);
+  return CallStrFunction(P, Name, FindFunction(FFuncList, Name));
+}
+
+// Call -> Name ["(" Argument {"," Argument} ")"]
+std::string TKorvo::CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& proto) {
   const bool has_params = !proto.Params.empty();
   if (has_params) {
     if (P.Token() != "(") ThrowScript(msg::kSyntax, P.Token());
@@ -214,10 +234,11 @@ std::int64_t TKorvo::IntOperand(TKRVParser& P) {
     return v;
   }
   if (const auto at = FFuncList.Find(P.Token())) {
-    if (FFuncList.Item(*at).ResultType != vtInteger) ThrowScript(msg::kFuncType, P.Token());
+    TPrototype& proto = FFuncList.Item(*at);
+    if (proto.ResultType != vtInteger) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     P.Next();
-    return CallIntFunction(P, name);
+    return CallIntFunction(P, name, proto);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }
@@ -248,12 +269,13 @@ double TKorvo::RealOperand(TKRVParser& P) {
     return v;
   }
   if (const auto at = FFuncList.Find(P.Token())) {
-    const std::uint8_t type = FFuncList.Item(*at).ResultType;
+    TPrototype& proto = FFuncList.Item(*at);
+    const std::uint8_t type = proto.ResultType;
     if (type == vtString) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     P.Next();
-    if (type == vtInteger) return static_cast<double>(CallIntFunction(P, name));
-    return CallRealFunction(P, name);
+    if (type == vtInteger) return static_cast<double>(CallIntFunction(P, name, proto));
+    return CallRealFunction(P, name, proto);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }
@@ -274,10 +296,11 @@ std::string TKorvo::StrOperand(TKRVParser& P) {
     return v;
   }
   if (const auto at = FFuncList.Find(P.Token())) {
-    if (FFuncList.Item(*at).ResultType != vtString) ThrowScript(msg::kFuncType, P.Token());
+    TPrototype& proto = FFuncList.Item(*at);
+    if (proto.ResultType != vtString) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     P.Next();
-    return CallStrFunction(P, name);
+    return CallStrFunction(P, name, proto);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }

@@ -52,32 +52,28 @@ struct TPrototype {
 };
 
 // A list kept in ascending order of its names, compared without regard to ASCII letter case, and
-// searched by binary search. Records live behind unique_ptr so that a pointer to one stays valid
-// while other entries come and go.
+// searched through a hash index over the case-folded names: operands, calls and statements look
+// names up on every use. Records live behind unique_ptr so that a pointer to one stays valid while
+// other entries come and go.
 template <class Record>
 class TSortedTable {
  public:
   struct Entry {
     std::string Name;
     std::unique_ptr<Record> Item;
+    std::uint32_t Hash = 0;  // HashName(Name)
   };
 
   // Position of name, or nullopt.
-  // Names are unique, so a three-way binary search stops at the first equal entry.
   std::optional<std::size_t> Find(std::string_view name) const {
-    std::size_t lo = 0;
-    std::size_t hi = FEntries.size();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      const int c = Compare(FEntries[mid].Name, name);
-      if (c == 0) return mid;
-      if (c < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
+    if (FStale || FSlots.empty()) Reindex();
+    const std::uint32_t h = HashName(name);
+    for (std::size_t i = h & FMask;; i = (i + 1) & FMask) {
+      const TSlot s = FSlots[i];
+      if (s.Pos == 0) return std::nullopt;
+      const Entry& e = FEntries[s.Pos - 1];
+      if (s.Hash == h && e.Name.size() == name.size() && Compare(e.Name, name) == 0) return s.Pos - 1;
     }
-    return std::nullopt;
   }
   Record* Lookup(std::string_view name) const {
     auto at = Find(name);
@@ -85,11 +81,24 @@ class TSortedTable {
   }
   // Adds name; the caller has made sure it is not there yet.
   Record& Add(std::string name, std::unique_ptr<Record> item) {
-    auto it = LowerBound(name);
-    it = FEntries.insert(it, Entry{std::move(name), std::move(item)});
-    return *it->Item;
+    const std::uint32_t h = HashName(name);
+    const auto at = static_cast<std::size_t>(LowerBound(name) - FEntries.begin());
+    FEntries.insert(FEntries.begin() + static_cast<std::ptrdiff_t>(at), Entry{std::move(name), std::move(item), h});
+    if (!FStale && FEntries.size() * 2 <= FSlots.size()) {
+      // The entries behind the new one moved up by one; the index follows them.
+      for (TSlot& s : FSlots) {
+        if (s.Pos > at) ++s.Pos;
+      }
+      Place(at, h);
+    } else {
+      FStale = true;
+    }
+    return *FEntries[at].Item;
   }
-  void Delete(std::size_t at) { FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(at)); }
+  void Delete(std::size_t at) {
+    FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(at));
+    FStale = true;  // rebuilt on the next search, so that a run of deletions costs one rebuild
+  }
   std::size_t Count() const { return FEntries.size(); }
   const std::string& Name(std::size_t at) const { return FEntries[at].Name; }
   Record& Item(std::size_t at) const { return *FEntries[at].Item; }
@@ -112,6 +121,31 @@ class TSortedTable {
     for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return t;
   }();
+  // FNV-1a over the folded bytes, so that names that Compare equal hash alike.
+  static std::uint32_t HashName(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ kFold[static_cast<unsigned char>(c)]) * 16777619u;
+    return h;
+  }
+  // One slot of the open-addressing index: Pos is the entry's position plus one, 0 for a free slot.
+  struct TSlot {
+    std::size_t Pos = 0;
+    std::uint32_t Hash = 0;
+  };
+  void Place(std::size_t at, std::uint32_t h) const {
+    std::size_t i = h & FMask;
+    while (FSlots[i].Pos != 0) i = (i + 1) & FMask;
+    FSlots[i] = TSlot{at + 1, h};
+  }
+  // At most half the slots are used, so every probe sequence reaches a free slot.
+  void Reindex() const {
+    std::size_t size = 16;
+    while (size < FEntries.size() * 2) size *= 2;
+    FSlots.assign(size, TSlot{});
+    FMask = size - 1;
+    for (std::size_t at = 0; at < FEntries.size(); ++at) Place(at, FEntries[at].Hash);
+    FStale = false;
+  }
   typename std::vector<Entry>::const_iterator LowerBound(std::string_view name) const {
     return std::lower_bound(FEntries.begin(), FEntries.end(), name,
                             [](const Entry& e, std::string_view n) { return Compare(e.Name, n) < 0; });
@@ -122,6 +156,10 @@ class TSortedTable {
   }
 
   std::vector<Entry> FEntries;
+  // The index is derived from FEntries alone; it is rebuilt lazily after deletions and growth.
+  mutable std::vector<TSlot> FSlots;
+  mutable std::size_t FMask = 0;
+  mutable bool FStale = true;
 };
 
 using TVarList = TSortedTable<TVarRecord>;
