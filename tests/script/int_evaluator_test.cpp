@@ -135,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"99999999999999999999999", 3, 3}, TextCase{"$FFFFFFFFFFFFFFFF", 0, -1},
                     TextCase{"$0000FFFFFFFFFFFFFFFF", 0, -1}, TextCase{"$1FFFFFFFFFFFFFFFF", 3, 3},
                     TextCase{"-$8000000000000000", 0, INT64_MIN}, TextCase{std::string("1\0", 2), 4, 4},
-                    TextCase{"12x", 0, 0}));
+                    TextCase{"12x", 0, 0}, TextCase{"999999999999999999", 0, 999999999999999999},
+                    TextCase{"000000000000000012", 0, 12}, TextCase{"1000000000000000000", 0, 1000000000000000000},
+                    TextCase{"00000000000000000009223372036854775807", 0, INT64_MAX}));
 
 }  // namespace
 }  // namespace korvo
