@@ -129,6 +129,8 @@ void TKorvo::ExpectRightParen(TKRVParser& P) {
 std::int64_t TKorvo::IntRelation(TKRVParser& P) {
   std::int64_t v = IntSum(P);
   for (;;) {
+    // The comparisons are symbols or two-byte operators; any other token ends the level at once.
+    if (P.Kind() != tkSymbol && P.Kind() != tkOperator) return v;
     if (P.Accept("=")) {
       v = Truth(v == IntSum(P));
     } else if (P.Accept("<>")) {
@@ -151,6 +153,7 @@ std::int64_t TKorvo::IntRelation(TKRVParser& P) {
 std::int64_t TKorvo::IntSum(TKRVParser& P) {
   std::int64_t v = IntTerm(P);
   for (;;) {
+    if (P.Kind() != tkSymbol && P.Kind() != tkIdent) return v;  // "+" "-" are symbols, the rest words
     if (P.Accept("+")) {
       v = Wrap(static_cast<U64>(v) + static_cast<U64>(IntTerm(P)));
     } else if (P.Accept("-")) {
@@ -167,8 +170,9 @@ std::int64_t TKorvo::IntSum(TKRVParser& P) {
 
 // IntTerm -> ["not"] IntFactor {("*" | "div" | "mod" | "and" | "shl" | "shr") IntFactor}
 std::int64_t TKorvo::IntTerm(TKRVParser& P) {
-  std::int64_t v = P.Accept("not") ? ~IntFactor(P) : IntFactor(P);
+  std::int64_t v = P.Kind() == tkIdent && P.Accept("not") ? ~IntFactor(P) : IntFactor(P);
   for (;;) {
+    if (P.Kind() != tkSymbol && P.Kind() != tkIdent) return v;  // "*" is a symbol, the rest words
     if (P.Accept("*")) {
       v = Wrap(static_cast<U64>(v) * static_cast<U64>(IntFactor(P)));
     } else if (P.Accept("div")) {
@@ -189,6 +193,7 @@ std::int64_t TKorvo::IntTerm(TKRVParser& P) {
 
 // IntFactor -> "(" Expression ")" | "+" IntTerm | "-" IntTerm | IntOperand
 std::int64_t TKorvo::IntFactor(TKRVParser& P) {
+  if (P.Kind() != tkSymbol) return IntOperand(P);  // "(" ")" "+" "-" are all symbols
   if (P.Accept("(")) {
     TNestingGuard guard(*this);
     std::int64_t v;

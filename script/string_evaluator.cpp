@@ -64,6 +64,8 @@ std::string TKorvo::EvalString(std::string_view Text) {
 std::string TKorvo::StrRelation(TKRVParser& P) {
   std::string v = StrSum(P);
   for (;;) {
+    // The comparisons are symbols or two-byte operators; any other token ends the level at once.
+    if (P.Kind() != tkSymbol && P.Kind() != tkOperator) return v;
     if (P.Accept("=")) {
       v = Truth(v == StrSum(P));
     } else if (P.Accept("<>")) {
@@ -91,6 +93,7 @@ std::string TKorvo::StrSum(TKRVParser& P) {
 
 // StrFactor -> "(" StrRelation ")" | StrOperand
 std::string TKorvo::StrFactor(TKRVParser& P) {
+  if (P.Kind() != tkSymbol) return StrOperand(P);  // "(" and ")" are symbols
   if (P.Accept("(")) {
     TNestingGuard guard(*this);
     std::string v = StrRelation(P);
