@@ -6,26 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tavrel::platform {
-
-// Owns a file descriptor; closes it when it goes.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
-
-  int Get() const { return fd_; }
-  int Release();
-  void Reset();
-
- private:
-  int fd_ = -1;
-};
 
 struct SpawnRequest {
   std::string program;              // a path, or a bare name searched on PATH when search_path is set

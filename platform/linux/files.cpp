@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/linux/sys_error.h"
 #include "platform/text_lines.h"
 
@@ -23,20 +24,6 @@ std::string OpenFailure(const std::string& path, const std::string& detail) {
 std::string CreateFailure(const std::string& path, const std::string& detail) {
   return "ファイル[" + path + "]を作成できません (" + detail + ")";
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads everything from an open descriptor; the errno of the failed read, or 0.
 int ReadAll(int fd, std::string& out) {
@@ -77,18 +64,18 @@ bool FileExists(const std::string& path) {
 std::int64_t FileSizeOf(const std::string& path) {
   if (!FileExists(path)) return -1;
   // Non-blocking, so that a FIFO is measured instead of waited on.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return -2;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) return -2;
   struct stat st{};
-  if (::fstat(fd.get(), &st) != 0) return -2;
+  if (::fstat(fd.Get(), &st) != 0) return -2;
   return static_cast<std::int64_t>(st.st_size);
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (fd.get() < 0) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
   std::string bytes;
-  if (int err = ReadAll(fd.get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
+  if (int err = ReadAll(fd.Get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
   return bytes;
 }
 
@@ -105,17 +92,17 @@ std::string ExclusionListPath() {
 
 std::vector<std::string> LoadExclusionList(const std::string& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() >= 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() >= 0) {
       std::string bytes;
-      if (int err = ReadAll(fd.get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
+      if (int err = ReadAll(fd.Get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
       return SplitLines(bytes);
     }
     if (errno != ENOENT) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
 
     if (int err = CreateParentFolders(path)) throw PlatformError(CreateFailure(path, SysCallError("mkdir", err)));
-    Fd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (created.get() >= 0) return {};
+    UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (created.Get() >= 0) return {};
     // Another launch may have created it in the meantime: read that one.
     if (errno != EEXIST) throw PlatformError(CreateFailure(path, SysCallError("open", errno)));
   }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace tavrel::platform {
 
 namespace {
@@ -22,27 +24,12 @@ namespace {
 constexpr std::uint32_t kUnknownTime = 0xFFFFFFFF;
 constexpr std::uint8_t kUnknownPercent = 255;
 
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // One attribute file of a supply, trailing blanks and newline removed; nothing when it cannot be read.
 std::optional<std::string> ReadAttribute(int dir, const char* name) {
-  Fd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return std::nullopt;
+  UniqueFd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) return std::nullopt;
   char buffer[256];
-  ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
   if (n < 0) return std::nullopt;
   std::string text(buffer, static_cast<std::size_t>(n));
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
@@ -217,25 +204,25 @@ bool SysfsPowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
   std::vector<Battery> batteries;
   std::vector<Mains> mains;
   for (const std::string& name : names) {
-    Fd supply(::openat(::dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (supply.get() < 0) continue;
-    auto type = ReadAttribute(supply.get(), "type");
+    UniqueFd supply(::openat(::dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (supply.Get() < 0) continue;
+    auto type = ReadAttribute(supply.Get(), "type");
     if (!type) continue;
     if (*type == "Battery") {
-      if (auto present = ReadNumber(supply.get(), "present"); present && *present == 0) continue;
-      if (ReadAttribute(supply.get(), "scope") == "Device") continue;
+      if (auto present = ReadNumber(supply.Get(), "present"); present && *present == 0) continue;
+      if (ReadAttribute(supply.Get(), "scope") == "Device") continue;
       Battery b;
-      b.status = ReadAttribute(supply.get(), "status").value_or("");
-      b.now = ReadQuantity(supply.get(), kNow);
-      b.full = ReadQuantity(supply.get(), kFull);
-      b.rate = ReadQuantity(supply.get(), kRate);
-      b.capacity = ReadNumber(supply.get(), "capacity");
-      b.design_voltage = ReadNumber(supply.get(), "voltage_min_design");
+      b.status = ReadAttribute(supply.Get(), "status").value_or("");
+      b.now = ReadQuantity(supply.Get(), kNow);
+      b.full = ReadQuantity(supply.Get(), kFull);
+      b.rate = ReadQuantity(supply.Get(), kRate);
+      b.capacity = ReadNumber(supply.Get(), "capacity");
+      b.design_voltage = ReadNumber(supply.Get(), "voltage_min_design");
       batteries.push_back(std::move(b));
     } else if (IsMainsType(*type)) {
-      auto online = ReadAttribute(supply.get(), "online");
+      auto online = ReadAttribute(supply.Get(), "online");
       if (!online) continue;
-      mains.push_back(Mains{ReadNumber(supply.get(), "online").value_or(0) != 0});
+      mains.push_back(Mains{ReadNumber(supply.Get(), "online").value_or(0) != 0});
     }
   }
 
