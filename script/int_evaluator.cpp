@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/korvo.h"
+#include "script/relation.h"
 #include "script/real_math.h"
 
 namespace korvo {
@@ -128,25 +129,11 @@ void TKorvo::ExpectRightParen(TKRVParser& P) {
 // IntRelation -> IntSum {("=" | "<>" | "<" | "<=" | ">" | ">=") IntSum}
 std::int64_t TKorvo::IntRelation(TKRVParser& P) {
   std::int64_t v = IntSum(P);
-  for (;;) {
-    // The comparisons are symbols or two-byte operators; any other token ends the level at once.
-    if (P.Kind() != tkSymbol && P.Kind() != tkOperator) return v;
-    if (P.Accept("=")) {
-      v = Truth(v == IntSum(P));
-    } else if (P.Accept("<>")) {
-      v = Truth(v != IntSum(P));
-    } else if (P.Accept("<")) {
-      v = Truth(v < IntSum(P));
-    } else if (P.Accept("<=")) {
-      v = Truth(v <= IntSum(P));
-    } else if (P.Accept(">")) {
-      v = Truth(v > IntSum(P));
-    } else if (P.Accept(">=")) {
-      v = Truth(v >= IntSum(P));
-    } else {
-      return v;
-    }
+  for (TRelation relation; (relation = AcceptRelation(P)) != TRelation::None;) {
+    const std::int64_t w = IntSum(P);
+    v = Truth(Holds(relation, v, w));
   }
+  return v;
 }
 
 // IntSum -> IntTerm {("+" | "-" | "or" | "xor") IntTerm}

@@ -173,6 +173,9 @@ class TKorvo {
   void RunRepeat(TKRVParser& P);
   void CallProcedure(TKRVParser& P, const std::string& Name);
 
+  TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,
+                         std::uint8_t VarType);
+
   // Execute's VAR section.
   void DeclareVarGroup(TKRVParser& P);
 

@@ -16,6 +16,19 @@ std::string_view UpToNul(std::string_view text) {
 
 }  // namespace
 
+// A new host-defined record under Name; the duplicate-name error when the name is taken.
+TVarRecord& TKorvo::AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,
+                               std::uint8_t VarType) {
+  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
+  auto rec = std::make_unique<TVarRecord>();
+  rec->HostDefined = true;
+  rec->ReadOnly = ReadOnly;
+  rec->IsObject = IsObject;
+  rec->Index = Index;
+  rec->VarType = VarType;
+  return FVarList.Add(std::string(Name), std::move(rec));
+}
+
 TKorvo::TKorvo(TKorvoServices services) : FServices(services) {
   AddIntVar("True", true, -1);
   AddIntVar("False", true, 0);
@@ -35,15 +48,7 @@ TKorvo::~TKorvo() {
 
 void TKorvo::AddIntVarEx(std::string_view Name, bool ReadOnly, std::int64_t Value, bool IsObject,
                          std::int32_t Index) {
-  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
-  auto rec = std::make_unique<TVarRecord>();
-  rec->HostDefined = true;
-  rec->ReadOnly = ReadOnly;
-  rec->IsObject = IsObject;
-  rec->Index = Index;
-  rec->VarType = vtInteger;
-  rec->IntValue = Value;
-  FVarList.Add(std::string(Name), std::move(rec));
+  AddHostVar(Name, ReadOnly, IsObject, Index, vtInteger).IntValue = Value;
 }
 
 void TKorvo::AddIntVar(std::string_view Name, bool ReadOnly, std::int64_t Value) {
@@ -59,15 +64,7 @@ bool TKorvo::SetIntVar(std::string_view Name, std::int64_t Value) {
 
 void TKorvo::AddStrVarEx(std::string_view Name, std::string_view Text, bool ReadOnly, bool IsObject,
                          std::int32_t Index) {
-  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
-  auto rec = std::make_unique<TVarRecord>();
-  rec->HostDefined = true;
-  rec->ReadOnly = ReadOnly;
-  rec->IsObject = IsObject;
-  rec->Index = Index;
-  rec->VarType = vtString;
-  rec->StrValue = std::string(UpToNul(Text));
-  FVarList.Add(std::string(Name), std::move(rec));
+  AddHostVar(Name, ReadOnly, IsObject, Index, vtString).StrValue = std::string(UpToNul(Text));
 }
 
 void TKorvo::AddStrVar(std::string_view Name, std::string_view Text, bool ReadOnly) {

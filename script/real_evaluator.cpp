@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "script/korvo.h"
+#include "script/relation.h"
 #include "script/real_math.h"
 
 namespace korvo {
@@ -80,23 +81,11 @@ double TKorvo::EvalReal(std::string_view Text) {
 // RealRelation -> RealSum {("=" | "<>" | "<" | "<=" | ">" | ">=") RealSum}
 double TKorvo::RealRelation(TKRVParser& P) {
   double v = RealSum(P);
-  for (;;) {
-    if (P.Accept("=")) {
-      v = Truth(v == RealSum(P));
-    } else if (P.Accept("<>")) {
-      v = Truth(v != RealSum(P));
-    } else if (P.Accept("<")) {
-      v = Truth(v < RealSum(P));
-    } else if (P.Accept("<=")) {
-      v = Truth(v <= RealSum(P));
-    } else if (P.Accept(">")) {
-      v = Truth(v > RealSum(P));
-    } else if (P.Accept(">=")) {
-      v = Truth(v >= RealSum(P));
-    } else {
-      return v;
-    }
+  for (TRelation relation; (relation = AcceptRelation(P)) != TRelation::None;) {
+    const double w = RealSum(P);
+    v = Truth(Holds(relation, v, w));
   }
+  return v;
 }
 
 // RealSum -> RealTerm {("+" | "-") RealTerm}

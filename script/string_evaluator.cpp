@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "script/korvo.h"
+#include "script/relation.h"
 
 namespace korvo {
 namespace {
@@ -63,25 +64,11 @@ std::string TKorvo::EvalString(std::string_view Text) {
 // StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
 std::string TKorvo::StrRelation(TKRVParser& P) {
   std::string v = StrSum(P);
-  for (;;) {
-    // The comparisons are symbols or two-byte operators; any other token ends the level at once.
-    if (P.Kind() != tkSymbol && P.Kind() != tkOperator) return v;
-    if (P.Accept("=")) {
-      v = Truth(v == StrSum(P));
-    } else if (P.Accept("<>")) {
-      v = Truth(v != StrSum(P));
-    } else if (P.Accept("<")) {
-      v = Truth(v < StrSum(P));
-    } else if (P.Accept("<=")) {
-      v = Truth(v <= StrSum(P));
-    } else if (P.Accept(">")) {
-      v = Truth(v > StrSum(P));
-    } else if (P.Accept(">=")) {
-      v = Truth(v >= StrSum(P));
-    } else {
-      return v;
-    }
+  for (TRelation relation; (relation = AcceptRelation(P)) != TRelation::None;) {
+    const std::string w = StrSum(P);
+    v = Truth(Holds(relation, v, w));
   }
+  return v;
 }
 
 // StrSum -> StrFactor {("+" StrFactor | StringLiteral)}
