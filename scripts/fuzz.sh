@@ -14,19 +14,19 @@ for source in tests/fuzz/*_fuzzer.cpp; do
 done
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
 
-# Seeds: the first byte picks the entry point (0 tokens, 1 integer, 2 real, 3 string, 4 prototype).
-seed() { printf '%b' "$2" >"$1"; }
+# Starting inputs: the first byte picks the entry point (0 tokens, 1 integer, 2 real, 3 string, 4 prototype).
+starting_input() { printf '%b' "$2" >"$1"; }
 corpus=$dir/corpus/expression_fuzzer
 if [[ ! -d $corpus ]]; then
   mkdir -p "$corpus"
-  seed "$corpus/tokens" "\x00x := 'It''s' + #13#10 // c\n\$FF 1.5e-3 1..5 a<>b"
-  seed "$corpus/int" "\x01(i + Twice(3) * 2) div 2 > Tick shl 3 and not 0"
-  seed "$corpus/real" "\x02Half(1.5e3) / (2 - 1) + ('2.5') * Trunc(2.9)"
-  seed "$corpus/string" "\x03IntToStr(i) + '%' + Copy(s, Length(Copy(Title, 1, 2)), 3) + Join('a', #65)"
-  seed "$corpus/prototype" "\x04function Join(A, B: String; N: Integer): Real; Index \$10;"
+  starting_input "$corpus/tokens" "\x00x := 'It''s' + #13#10 // c\n\$FF 1.5e-3 1..5 a<>b"
+  starting_input "$corpus/int" "\x01(i + Twice(3) * 2) div 2 > Tick shl 3 and not 0"
+  starting_input "$corpus/real" "\x02Half(1.5e3) / (2 - 1) + ('2.5') * Trunc(2.9)"
+  starting_input "$corpus/string" "\x03IntToStr(i) + '%' + Copy(s, Length(Copy(Title, 1, 2)), 3) + Join('a', #65)"
+  starting_input "$corpus/prototype" "\x04function Join(A, B: String; N: Integer): Real; Index \$10;"
 fi
 
-# Whole-program seeds: the script programs of the engine's tests.
+# Whole programs to start from: the script programs of the engine's tests.
 if [[ ! -d $dir/corpus/program_fuzzer ]]; then
   mkdir -p "$dir/corpus/program_fuzzer"
   cp tests/script/programs/*.krv "$dir/corpus/program_fuzzer/"
