@@ -1,0 +1,41 @@
+#pragma once
+// The operating-system services a program of Tavrel works with, built together in one place by the
+// backend of the system it runs on (platform/<system>/services.cpp). Everything above platform/ reaches
+// the system through these and the free functions of the other platform headers.
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/collation.h"
+#include "platform/dialogs.h"
+#include "platform/message_pump.h"
+#include "platform/power_source.h"
+#include "platform/process_launcher.h"
+#include "platform/window_system.h"
+
+namespace tavrel::platform {
+
+// The desktop's windows and the connection that carries them.
+class Desktop : public WindowSystem, public MessagePump {
+ public:
+  // Connects now; the window operations otherwise connect on first use. Throws PlatformError naming
+  // the display when it cannot be reached; does nothing when already connected.
+  virtual void Open() = 0;
+};
+
+// One of each service, owned together. Members are created cheaply: nothing connects or loads a
+// library before it is first used.
+struct Services {
+  std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<PowerSource> power;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<ProcessLauncher> processes;
+  std::unique_ptr<Dialogs> dialogs;
+  std::unique_ptr<Collator> collator;
+  CodePage code_page = CodePage::Utf8;
+};
+
+// The services of the system the program was built for.
+Services CreateServices();
+
+}  // namespace tavrel::platform
