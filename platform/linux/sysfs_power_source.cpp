@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -187,8 +188,8 @@ class Totals {
   explicit Totals(const std::vector<BatteryReadings>& batteries) : batteries_(batteries) {
     bool energy = false, charge = false;
     for (const BatteryReadings& b : batteries_) {
-      for (const QuantityFiles& q : kQuantityFiles) {
-        if (const auto& r = b.*q.member) (r->unit == Unit::Energy ? energy : charge) = true;
+      for (const auto* r : {&b.now, &b.full, &b.rate}) {
+        if (*r) ((*r)->unit == Unit::Energy ? energy : charge) = true;
       }
     }
     mixed_ = energy && charge;
