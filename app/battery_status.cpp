@@ -4,17 +4,17 @@ namespace tavrel {
 
 bool TBatteryStatus::Refresh() {
   platform::SystemPowerStatus s;
-  if (!source_.GetSystemPowerStatus(s)) return false;
+  if (!FSource.GetSystemPowerStatus(s)) return false;
   FACLineStatus = s.ACLineStatus;
   FLifePercent = s.BatteryLifePercent;
   FLifeTime = s.BatteryLifeTime;
   FFullLifeTime = s.BatteryFullLifeTime;
-  FHigh = (s.BatteryFlag & 1) != 0;
-  FLow = (s.BatteryFlag & 2) != 0;
-  FCritical = (s.BatteryFlag & 4) != 0;
-  FCharging = (s.BatteryFlag & 8) != 0;
-  FNoBattery = (s.BatteryFlag & 128) != 0;
-  FUnknown = s.BatteryFlag == 255;
+  FHigh = (s.BatteryFlag & platform::kBatteryHigh) != 0;
+  FLow = (s.BatteryFlag & platform::kBatteryLow) != 0;
+  FCritical = (s.BatteryFlag & platform::kBatteryCritical) != 0;
+  FCharging = (s.BatteryFlag & platform::kBatteryCharging) != 0;
+  FNoBattery = (s.BatteryFlag & platform::kNoSystemBattery) != 0;
+  FUnknown = s.BatteryFlag == platform::kBatteryFlagUnknown;
   return true;
 }
 

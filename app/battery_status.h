@@ -9,15 +9,16 @@ namespace tavrel {
 class TBatteryStatus {
  public:
   // An empty snapshot (every field zero or false) until the first Refresh.
-  explicit TBatteryStatus(platform::PowerSource& source) : source_(source) {}
+  explicit TBatteryStatus(platform::PowerSource& source) : FSource(source) {}
 
   // Takes a new snapshot; false when the platform could not report one, the fields then keep their values.
   bool Refresh();
 
-  std::uint8_t ACLineStatus() const { return FACLineStatus; }  // 0 battery, 1 mains, 255 unknown
-  std::uint8_t LifePercent() const { return FLifePercent; }    // 0..100, 255 unknown
-  std::uint32_t LifeTime() const { return FLifeTime; }          // seconds, 4294967295 unknown
-  std::uint32_t FullLifeTime() const { return FFullLifeTime; }  // seconds, 4294967295 unknown
+  // The snapshot's fields, encoded as described below.
+  std::uint8_t ACLineStatus() const { return FACLineStatus; }
+  std::uint8_t LifePercent() const { return FLifePercent; }
+  std::uint32_t LifeTime() const { return FLifeTime; }
+  std::uint32_t FullLifeTime() const { return FFullLifeTime; }
   bool High() const { return FHigh; }
   bool Low() const { return FLow; }
   bool Critical() const { return FCritical; }
@@ -26,11 +27,12 @@ class TBatteryStatus {
   bool Unknown() const { return FUnknown; }
 
  private:
-  platform::PowerSource& source_;
-  std::uint8_t FACLineStatus = 0;
-  std::uint8_t FLifePercent = 0;
-  std::uint32_t FLifeTime = 0;
-  std::uint32_t FFullLifeTime = 0;
+  platform::PowerSource& FSource;   // where each Refresh asks
+  std::uint8_t FACLineStatus = 0;   // 0 battery, 1 mains, 255 unknown
+  std::uint8_t FLifePercent = 0;    // charge left, 0..100, 255 unknown
+  std::uint32_t FLifeTime = 0;      // seconds left, 4294967295 unknown
+  std::uint32_t FFullLifeTime = 0;  // seconds on a full charge, 4294967295 unknown
+  // The battery flag split into its bits; FUnknown is the whole byte being 255.
   bool FHigh = false;
   bool FLow = false;
   bool FCritical = false;

@@ -58,7 +58,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
 int Run(const std::vector<std::string>& arguments) {
   try {
-    mem::Unit shared_block;
+    mem::SharedBlockHolder shared_block;
     platform::PosixClock clock;
     platform::X11WindowSystem windows;
     caption::TAdtitle overlay(windows, clock, platform::LoadExclusionList(platform::ExclusionListPath()));

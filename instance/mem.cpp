@@ -27,12 +27,12 @@ void WriteFlag(std::int32_t index, bool flag) {
 
 }  // namespace
 
-Unit::Unit(const std::string& name) {
+SharedBlockHolder::SharedBlockHolder(const std::string& name) {
   if (g_shared_block) throw std::logic_error("the shared block is open already");
   g_shared_block = std::make_unique<TShareStream>(name, kBlockSize);
 }
 
-Unit::~Unit() { g_shared_block.reset(); }
+SharedBlockHolder::~SharedBlockHolder() { g_shared_block.reset(); }
 
 TShareStream& SharedBlock() {
   if (!g_shared_block) throw std::logic_error("the shared block is not open");

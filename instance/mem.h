@@ -5,26 +5,29 @@
 
 #include "instance/share_stream.h"
 
+// mem: the run/stop flags that launches of the program share.
 namespace tavrel::mem {
 
+// The block's name, the same for every launch.
 inline constexpr char kBlockName[] = "Zuvozur Useing Memory Area";
 inline constexpr std::int32_t kBlockSize = 2;
 
-// Holds SharedBlock for as long as it lives; one per process, made before the caption overlay and
-// released after it. Throws EFCreateError when the block cannot be opened.
-class Unit {
+// Keeps this process's use of the shared flag block (SharedBlock) open for as long as it lives; one per
+// process, made before the caption overlay and released after it. Throws EFCreateError when the block
+// cannot be opened.
+class SharedBlockHolder {
  public:
-  explicit Unit(const std::string& name = kBlockName);
-  Unit(const Unit&) = delete;
-  Unit& operator=(const Unit&) = delete;
-  ~Unit();
+  explicit SharedBlockHolder(const std::string& name = kBlockName);
+  SharedBlockHolder(const SharedBlockHolder&) = delete;
+  SharedBlockHolder& operator=(const SharedBlockHolder&) = delete;
+  ~SharedBlockHolder();
 };
 
-// The stream over the block; only while a Unit lives.
+// The stream over the block; only while a SharedBlockHolder lives.
 TShareStream& SharedBlock();
 
-bool IsRunning();
-bool IsStopRequested();
+bool IsRunning();        // a copy of the program runs (byte 1)
+bool IsStopRequested();  // a later launch asked it to stop (byte 0)
 void SetRunning(bool value);
 void SetStopRequest(bool value);
 

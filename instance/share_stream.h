@@ -27,10 +27,10 @@ class TShareStream {
   // Bytes available from FPosition for a transfer of count, or 0.
   std::int32_t Available(std::int32_t count) const;
 
-  std::unique_ptr<platform::SharedMemory> FHandle;
-  std::byte* FMemory = nullptr;
-  std::int32_t FSize = 0;
-  std::int32_t FPosition = 0;
+  std::unique_ptr<platform::SharedMemory> FHandle;  // the open block
+  std::byte* FMemory = nullptr;                     // the block's bytes in this process
+  std::int32_t FSize = 0;                           // the size asked for, in bytes
+  std::int32_t FPosition = 0;                       // where the next Read or Write starts
 };
 
 }  // namespace tavrel

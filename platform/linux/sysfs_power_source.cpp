@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <initializer_list>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,6 +23,35 @@ namespace {
 
 constexpr std::uint32_t kUnknownTime = 0xFFFFFFFF;
 constexpr std::uint8_t kUnknownPercent = 255;
+constexpr std::uint8_t kUnknownLineStatus = 255;
+
+// Readings: what the supplies' files hold, nothing interpreted yet.
+
+enum class Unit { Energy, Charge };  // µWh and µW, or µAh and µA
+
+struct Reading {
+  std::int64_t value;
+  Unit unit;
+};
+
+// One battery of the system; a member is empty when its file is missing or unreadable.
+struct BatteryReadings {
+  std::string status;                          // empty when unreadable
+  std::optional<Reading> now, full;            // energy or charge
+  std::optional<Reading> rate;                 // power or current, signed as the driver reports it
+  std::optional<std::int64_t> capacity;        // percent
+  std::optional<std::int64_t> design_voltage;  // µV
+};
+
+struct MainsReadings {
+  bool online;
+};
+
+// The supplies that count, each list in the order of the supplies' names.
+struct SupplyReadings {
+  std::vector<BatteryReadings> batteries;  // present, and the system's rather than a peripheral's
+  std::vector<MainsReadings> mains;        // mains and USB supplies that have an online file
+};
 
 // One attribute file of a supply, trailing blanks and newline removed; nothing when it cannot be read.
 std::optional<std::string> ReadAttribute(int dir, const char* name) {
@@ -36,11 +65,8 @@ std::optional<std::string> ReadAttribute(int dir, const char* name) {
   return text;
 }
 
-// A decimal attribute; nothing when it is missing or holds anything but one whole number.
-std::optional<std::int64_t> ReadNumber(int dir, const char* name) {
-  auto text = ReadAttribute(dir, name);
-  if (!text) return std::nullopt;
-  std::string_view s = *text;
+// One whole decimal number after optional blanks; nothing for anything else.
+std::optional<std::int64_t> ParseNumber(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   bool negative = false;
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -56,48 +82,102 @@ std::optional<std::int64_t> ReadNumber(int dir, const char* name) {
   return negative ? -value : value;
 }
 
-enum class Unit { Energy, Charge };  // µWh and µW, or µAh and µA
-
-struct Reading {
-  std::int64_t value;
-  Unit unit;
-};
-
-// Where a quantity is read, energy preferred, charge as the fall-back; rates are taken as magnitudes
-// because the sign of current_now differs between drivers.
-struct Quantity {
-  const char* energy_file;
-  const char* charge_file;
-  bool magnitude;
-};
-constexpr Quantity kNow{"energy_now", "charge_now", false};
-constexpr Quantity kFull{"energy_full", "charge_full", false};
-constexpr Quantity kRate{"power_now", "current_now", true};
-
-std::optional<Reading> ReadQuantity(int dir, const Quantity& q) {
-  std::optional<Reading> r;
-  if (auto v = ReadNumber(dir, q.energy_file)) {
-    r = Reading{*v, Unit::Energy};
-  } else if (auto c = ReadNumber(dir, q.charge_file)) {
-    r = Reading{*c, Unit::Charge};
-  }
-  if (r && q.magnitude) r->value = std::abs(r->value);
-  return r;
+std::optional<std::int64_t> ReadNumber(int dir, const char* name) {
+  auto text = ReadAttribute(dir, name);
+  return text ? ParseNumber(*text) : std::nullopt;
 }
 
-struct Battery {
-  std::string status;  // empty when unreadable
-  std::optional<Reading> now, full, rate;
-  std::optional<std::int64_t> capacity;
-  std::optional<std::int64_t> design_voltage;  // µV
+// Where each quantity is read: the energy file, else the charge file as the fall-back.
+struct QuantityFiles {
+  const char* energy_file;
+  const char* charge_file;
+  std::optional<Reading> BatteryReadings::*member;
+};
+constexpr QuantityFiles kQuantityFiles[] = {
+    {"energy_now", "charge_now", &BatteryReadings::now},
+    {"energy_full", "charge_full", &BatteryReadings::full},
+    {"power_now", "current_now", &BatteryReadings::rate},
 };
 
-struct Mains {
-  bool online;
-};
+BatteryReadings ReadBattery(int supply) {
+  BatteryReadings battery;
+  battery.status = ReadAttribute(supply, "status").value_or("");
+  for (const QuantityFiles& q : kQuantityFiles) {
+    if (auto energy = ReadNumber(supply, q.energy_file)) {
+      battery.*q.member = Reading{*energy, Unit::Energy};
+    } else if (auto charge = ReadNumber(supply, q.charge_file)) {
+      battery.*q.member = Reading{*charge, Unit::Charge};
+    }
+  }
+  battery.capacity = ReadNumber(supply, "capacity");
+  battery.design_voltage = ReadNumber(supply, "voltage_min_design");
+  return battery;
+}
 
 bool IsMainsType(std::string_view type) {
   return type == "Mains" || type == "USB" || type.starts_with("USB_");
+}
+
+// Adds one supply to readings when it counts. Only the files of a supply that counts are read.
+void ReadSupply(int supply, SupplyReadings& readings) {
+  auto type = ReadAttribute(supply, "type");
+  if (!type) return;
+  if (*type == "Battery") {
+    if (auto present = ReadNumber(supply, "present"); present && *present == 0) return;
+    if (ReadAttribute(supply, "scope") == "Device") return;  // a peripheral's, such as a mouse's
+    readings.batteries.push_back(ReadBattery(supply));
+  } else if (IsMainsType(*type)) {
+    auto online = ReadAttribute(supply, "online");
+    if (online) readings.mains.push_back(MainsReadings{ParseNumber(*online).value_or(0) != 0});
+  }
+}
+
+// Every supply in root; nothing when root exists but cannot be listed.
+std::optional<SupplyReadings> ReadSupplies(const std::string& root) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root.c_str()), ::closedir);
+  // A kernel without power-supply support has no class folder at all: no supplies, not a failure.
+  if (!dir) return errno == ENOENT ? std::optional(SupplyReadings{}) : std::nullopt;
+
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir.get())) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+
+  SupplyReadings readings;
+  for (const std::string& name : names) {
+    UniqueFd supply(::openat(::dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (supply.Get() >= 0) ReadSupply(supply.Get(), readings);
+  }
+  return readings;
+}
+
+// Mapping: the readings in the encodings of SYSTEM_POWER_STATUS.
+
+bool AnyStatus(const std::vector<BatteryReadings>& batteries, std::string_view status) {
+  return std::any_of(batteries.begin(), batteries.end(), [&](const BatteryReadings& b) { return b.status == status; });
+}
+
+// What the batteries' states say about mains power when no mains supply reports: the first row that
+// some battery matches.
+struct StatusLine {
+  std::string_view status;
+  std::uint8_t line_status;
+};
+constexpr StatusLine kLineStatusByBatteryStatus[] = {
+    {"Discharging", 0}, {"Charging", 1}, {"Full", 1}, {"Not charging", 1}};
+
+std::uint8_t LineStatus(const SupplyReadings& readings) {
+  if (!readings.mains.empty()) {
+    const auto& mains = readings.mains;
+    return std::any_of(mains.begin(), mains.end(), [](const MainsReadings& m) { return m.online; }) ? 1 : 0;
+  }
+  if (readings.batteries.empty()) return 1;
+  for (const StatusLine& row : kLineStatusByBatteryStatus) {
+    if (AnyStatus(readings.batteries, row.status)) return row.line_status;
+  }
+  return kUnknownLineStatus;
 }
 
 // Totals of one quantity over all batteries in one unit. When the batteries' units differ, charge is
@@ -105,12 +185,11 @@ bool IsMainsType(std::string_view type) {
 // be converted leaves the total unknown.
 class Totals {
  public:
-  explicit Totals(const std::vector<Battery>& batteries) : batteries_(batteries) {
+  explicit Totals(const std::vector<BatteryReadings>& batteries) : batteries_(batteries) {
     bool energy = false, charge = false;
-    for (const Battery& b : batteries_) {
+    for (const BatteryReadings& b : batteries_) {
       for (const auto* r : {&b.now, &b.full, &b.rate}) {
-        if (!*r) continue;
-        ((*r)->unit == Unit::Energy ? energy : charge) = true;
+        if (*r) ((*r)->unit == Unit::Energy ? energy : charge) = true;
       }
     }
     mixed_ = energy && charge;
@@ -118,9 +197,9 @@ class Totals {
 
   // Every battery must contribute (now, full). Sums are kept as doubles: a driver's absurd values must
   // not overflow.
-  std::optional<double> Sum(std::optional<Reading> Battery::*member) const {
+  std::optional<double> Sum(std::optional<Reading> BatteryReadings::*member) const {
     double sum = 0;
-    for (const Battery& b : batteries_) {
+    for (const BatteryReadings& b : batteries_) {
       auto v = Value(b, b.*member);
       if (!v) return std::nullopt;
       sum += *v;
@@ -128,17 +207,18 @@ class Totals {
     return sum;
   }
 
-  // Batteries without a reading contribute nothing; unknown when none has one (rate).
-  std::optional<double> SumKnown(std::optional<Reading> Battery::*member) const {
+  // Batteries without a rate contribute nothing; unknown when none has one. Magnitudes, because the
+  // sign of current_now differs between drivers.
+  std::optional<double> Rate() const {
     std::optional<double> sum;
-    for (const Battery& b : batteries_) {
-      if (auto v = Value(b, b.*member)) sum = sum.value_or(0) + *v;
+    for (const BatteryReadings& b : batteries_) {
+      if (auto v = Value(b, b.rate)) sum = sum.value_or(0) + std::abs(*v);
     }
     return sum;
   }
 
  private:
-  std::optional<double> Value(const Battery& b, const std::optional<Reading>& r) const {
+  std::optional<double> Value(const BatteryReadings& b, const std::optional<Reading>& r) const {
     if (!r) return std::nullopt;
     const auto value = static_cast<double>(r->value);
     if (!mixed_ || r->unit == Unit::Energy) return value;
@@ -146,25 +226,40 @@ class Totals {
     return value * static_cast<double>(*b.design_voltage) / 1e6;  // µAh × µV → µWh
   }
 
-  const std::vector<Battery>& batteries_;
+  const std::vector<BatteryReadings>& batteries_;
   bool mixed_ = false;
 };
 
-std::uint8_t Percent(const std::vector<Battery>& batteries, const Totals& totals) {
-  auto now = totals.Sum(&Battery::now);
-  auto full = totals.Sum(&Battery::full);
+// Total now over total full, else the capacities averaged.
+std::uint8_t Percent(const std::vector<BatteryReadings>& batteries, const Totals& totals) {
+  auto now = totals.Sum(&BatteryReadings::now);
+  auto full = totals.Sum(&BatteryReadings::full);
   if (now && full && *full > 0) {
     double p = std::round(100.0 * *now / *full);
     return static_cast<std::uint8_t>(std::clamp(p, 0.0, 100.0));
   }
   std::int64_t sum = 0, count = 0;
-  for (const Battery& b : batteries) {
+  for (const BatteryReadings& b : batteries) {
     if (!b.capacity) continue;
     sum += std::clamp<std::int64_t>(*b.capacity, 0, 100);
     ++count;
   }
   if (count == 0) return kUnknownPercent;
   return static_cast<std::uint8_t>((sum + count / 2) / count);
+}
+
+std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::vector<BatteryReadings>& batteries) {
+  bool any_status =
+      std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
+  if (percent == kUnknownPercent && !any_status) return kBatteryFlagUnknown;
+  std::uint8_t flag = 0;
+  if (percent != kUnknownPercent) {
+    if (percent > 66) flag |= kBatteryHigh;
+    if (percent < 33) flag |= kBatteryLow;
+    if (percent < 5) flag |= kBatteryCritical;
+  }
+  if (AnyStatus(batteries, "Charging")) flag |= kBatteryCharging;
+  return flag;
 }
 
 std::uint32_t Seconds(std::optional<double> amount, double rate) {
@@ -174,8 +269,27 @@ std::uint32_t Seconds(std::optional<double> amount, double rate) {
   return static_cast<std::uint32_t>(seconds);
 }
 
-bool AnyStatus(const std::vector<Battery>& batteries, std::string_view status) {
-  return std::any_of(batteries.begin(), batteries.end(), [&](const Battery& b) { return b.status == status; });
+SystemPowerStatus MapReadings(const SupplyReadings& readings) {
+  const std::vector<BatteryReadings>& batteries = readings.batteries;
+  SystemPowerStatus s;
+  s.ACLineStatus = LineStatus(readings);
+  s.BatteryLifeTime = kUnknownTime;
+  s.BatteryFullLifeTime = kUnknownTime;
+  if (batteries.empty()) {
+    s.BatteryFlag = kNoSystemBattery;
+    s.BatteryLifePercent = kUnknownPercent;
+    return s;
+  }
+  Totals totals(batteries);
+  s.BatteryLifePercent = Percent(batteries, totals);
+  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, batteries);
+  // Life times only while discharging with a known rate.
+  auto rate = totals.Rate();
+  if (AnyStatus(batteries, "Discharging") && !AnyStatus(batteries, "Charging") && rate && *rate > 0) {
+    s.BatteryLifeTime = Seconds(totals.Sum(&BatteryReadings::now), *rate);
+    s.BatteryFullLifeTime = Seconds(totals.Sum(&BatteryReadings::full), *rate);
+  }
+  return s;
 }
 
 }  // namespace
@@ -188,90 +302,9 @@ std::string PowerSupplyDir() {
 SysfsPowerSource::SysfsPowerSource(std::string root) : root_(std::move(root)) {}
 
 bool SysfsPowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root_.c_str()), ::closedir);
-  // A kernel without power-supply support has no class folder at all: no supplies, not a failure.
-  if (!dir && errno != ENOENT) return false;
-
-  std::vector<std::string> names;
-  while (dir) {
-    dirent* e = ::readdir(dir.get());
-    if (!e) break;
-    std::string_view name = e->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  std::sort(names.begin(), names.end());
-
-  std::vector<Battery> batteries;
-  std::vector<Mains> mains;
-  for (const std::string& name : names) {
-    UniqueFd supply(::openat(::dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (supply.Get() < 0) continue;
-    auto type = ReadAttribute(supply.Get(), "type");
-    if (!type) continue;
-    if (*type == "Battery") {
-      if (auto present = ReadNumber(supply.Get(), "present"); present && *present == 0) continue;
-      if (ReadAttribute(supply.Get(), "scope") == "Device") continue;
-      Battery b;
-      b.status = ReadAttribute(supply.Get(), "status").value_or("");
-      b.now = ReadQuantity(supply.Get(), kNow);
-      b.full = ReadQuantity(supply.Get(), kFull);
-      b.rate = ReadQuantity(supply.Get(), kRate);
-      b.capacity = ReadNumber(supply.Get(), "capacity");
-      b.design_voltage = ReadNumber(supply.Get(), "voltage_min_design");
-      batteries.push_back(std::move(b));
-    } else if (IsMainsType(*type)) {
-      auto online = ReadAttribute(supply.Get(), "online");
-      if (!online) continue;
-      mains.push_back(Mains{ReadNumber(supply.Get(), "online").value_or(0) != 0});
-    }
-  }
-
-  SystemPowerStatus s;
-  if (!mains.empty()) {
-    s.ACLineStatus = std::any_of(mains.begin(), mains.end(), [](const Mains& m) { return m.online; }) ? 1 : 0;
-  } else if (AnyStatus(batteries, "Discharging")) {
-    s.ACLineStatus = 0;
-  } else if (batteries.empty() || AnyStatus(batteries, "Charging") || AnyStatus(batteries, "Full") ||
-             AnyStatus(batteries, "Not charging")) {
-    s.ACLineStatus = 1;
-  } else {
-    s.ACLineStatus = 255;
-  }
-
-  s.BatteryLifeTime = kUnknownTime;
-  s.BatteryFullLifeTime = kUnknownTime;
-  if (batteries.empty()) {
-    s.BatteryFlag = 128;
-    s.BatteryLifePercent = kUnknownPercent;
-    status = s;
-    return true;
-  }
-
-  Totals totals(batteries);
-  s.BatteryLifePercent = Percent(batteries, totals);
-  bool charging = AnyStatus(batteries, "Charging");
-  bool any_status = std::any_of(batteries.begin(), batteries.end(), [](const Battery& b) { return !b.status.empty(); });
-  if (s.BatteryLifePercent == kUnknownPercent && !any_status) {
-    s.BatteryFlag = 255;
-  } else {
-    std::uint8_t flag = 0;
-    if (s.BatteryLifePercent != kUnknownPercent) {
-      if (s.BatteryLifePercent > 66) flag |= 1;
-      if (s.BatteryLifePercent < 33) flag |= 2;
-      if (s.BatteryLifePercent < 5) flag |= 4;
-    }
-    if (charging) flag |= 8;
-    s.BatteryFlag = flag;
-  }
-
-  if (AnyStatus(batteries, "Discharging") && !charging) {
-    auto rate = totals.SumKnown(&Battery::rate);
-    if (rate && *rate > 0) {
-      s.BatteryLifeTime = Seconds(totals.Sum(&Battery::now), *rate);
-      s.BatteryFullLifeTime = Seconds(totals.Sum(&Battery::full), *rate);
-    }
-  }
-  status = s;
+  auto readings = ReadSupplies(root_);
+  if (!readings) return false;
+  status = MapReadings(*readings);
   return true;
 }
 

@@ -7,6 +7,13 @@
 namespace tavrel {
 namespace {
 
+using platform::kBatteryCharging;
+using platform::kBatteryCritical;
+using platform::kBatteryFlagUnknown;
+using platform::kBatteryHigh;
+using platform::kBatteryLow;
+using platform::kNoSystemBattery;
+
 class FakePowerSource : public platform::PowerSource {
  public:
   bool GetSystemPowerStatus(platform::SystemPowerStatus& status) override {
@@ -51,12 +58,13 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, BatteryStatusTest,
-    ::testing::Values(Case{1, 255, 255, true, true, true, true, true, true, "  - AC 255% Charging"},
-                      Case{0, 0, 45, false, false, false, false, false, false, "  - DC 45%"},
-                      Case{1, 9, 87, true, false, false, true, false, false, "  - AC 87% Charging"},
-                      Case{255, 1, 100, true, false, false, false, false, false, "  - DC 100%"},
-                      Case{0, 6, 0, false, true, true, false, false, false, "  - DC 0%"},
-                      Case{1, 128, 255, false, false, false, false, true, false, "  - AC 255%"}));
+    ::testing::Values(
+        Case{1, kBatteryFlagUnknown, 255, true, true, true, true, true, true, "  - AC 255% Charging"},
+        Case{0, 0, 45, false, false, false, false, false, false, "  - DC 45%"},
+        Case{1, kBatteryHigh | kBatteryCharging, 87, true, false, false, true, false, false, "  - AC 87% Charging"},
+        Case{255, kBatteryHigh, 100, true, false, false, false, false, false, "  - DC 100%"},
+        Case{0, kBatteryLow | kBatteryCritical, 0, false, true, true, false, false, false, "  - DC 0%"},
+        Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}));
 
 TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   FakePowerSource source;
@@ -66,7 +74,7 @@ TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   EXPECT_FALSE(status.Unknown());
   EXPECT_EQ(DefaultCaptionText(status), "  - DC 0%");
 
-  source.next = {1, 9, 87, 1234, 5678};
+  source.next = {1, kBatteryHigh | kBatteryCharging, 87, 1234, 5678};
   ASSERT_TRUE(status.Refresh());
   source.fail = true;
   EXPECT_FALSE(status.Refresh());

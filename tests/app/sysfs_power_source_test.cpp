@@ -70,13 +70,13 @@ TEST_P(SysfsPowerSourceTest, MapsSupplies) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, SysfsPowerSourceTest,
     ::testing::Values(
-        Case{"NoSupplies", {}, 1, 128, 255, kUnknown, kUnknown},
-        Case{"MainsOnlyOffline", {Mains("0")}, 0, 128, 255, kUnknown, kUnknown},
+        Case{"NoSupplies", {}, 1, kNoSystemBattery, 255, kUnknown, kUnknown},
+        Case{"MainsOnlyOffline", {Mains("0")}, 0, kNoSystemBattery, 255, kUnknown, kUnknown},
         Case{"ChargingOnMains",
              {Mains("1"),
               {"BAT0", {{"type", "Battery"}, {"status", "Charging"}, {"energy_now", "43000000"},
                         {"energy_full", "50000000"}, {"power_now", "10000000"}}}},
-             1, 9, 86, kUnknown, kUnknown},
+             1, kBatteryHigh | kBatteryCharging, 86, kUnknown, kUnknown},
         Case{"DischargingEnergy",
              {Mains("0"),
               {"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "20000000"},
@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
              {Mains("1"),
               {"hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"status", "Discharging"},
                                    {"capacity", "5"}}}},
-             1, 128, 255, kUnknown, kUnknown},
+             1, kNoSystemBattery, 255, kUnknown, kUnknown},
         Case{"AbsentBatteryIgnored",
              {{"BAT1", {{"type", "Battery"}, {"present", "0"}, {"status", "Discharging"}, {"capacity", "5"}}}},
-             1, 128, 255, kUnknown, kUnknown},
+             1, kNoSystemBattery, 255, kUnknown, kUnknown},
         Case{"ChargeOnlyNegativeCurrent",
              {{"BAT0", {{"type", "Battery"}, {"scope", "System"}, {"status", "Discharging"}, {"charge_now", "2000000"},
                         {"charge_full", "4000000"}, {"current_now", "-1000000"}}}},
@@ -116,29 +116,38 @@ INSTANTIATE_TEST_SUITE_P(
              {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "abc"},
                         {"energy_full", "5e7"}, {"power_now", ""}, {"capacity", "12x"}, {"present", "yes"}}}},
              0, 0, 255, kUnknown, kUnknown},
-        Case{"NothingReadable", {{"BAT0", {{"type", "Battery"}}}}, 255, 255, 255, kUnknown, kUnknown},
+        Case{"NothingReadable", {{"BAT0", {{"type", "Battery"}}}}, 255, kBatteryFlagUnknown, 255, kUnknown, kUnknown},
         Case{"UsbMainsOnline",
              {{"ucsi-source-psy-USBC000:001", {{"type", "USB_C"}, {"online", "1"}}},
               {"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "70"}}}},
-             1, 1, 70, kUnknown, kUnknown},
+             1, kBatteryHigh, 70, kUnknown, kUnknown},
         Case{"UsbOfflineBeatsFullBattery",
              {{"usb", {{"type", "USB"}, {"online", "0"}}},
               {"BAT0", {{"type", "Battery"}, {"status", "Full"}, {"capacity", "100"}}}},
-             0, 1, 100, kUnknown, kUnknown},
+             0, kBatteryHigh, 100, kUnknown, kUnknown},
         Case{"MainsWithoutOnlineFileUsesBatteryStatus",
              {{"AC", {{"type", "Mains"}}}, {"BAT0", {{"type", "Battery"}, {"status", "Not charging"}, {"capacity", "50"}}}},
              1, 0, 50, kUnknown, kUnknown},
         Case{"UnknownStatusGivesUnknownLine",
              {{"BAT0", {{"type", "Battery"}, {"status", "Unknown"}, {"capacity", "50"}}}}, 255, 0, 50, kUnknown, kUnknown},
         Case{"CriticalIsAlsoLow",
-             {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "3"}}}}, 0, 6, 3, kUnknown, kUnknown},
-        Case{"FiveIsLowNotCritical", {{"BAT0", {{"type", "Battery"}, {"capacity", "5"}}}}, 255, 2, 5, kUnknown, kUnknown},
-        Case{"ThirtyTwoIsLow", {{"BAT0", {{"type", "Battery"}, {"capacity", "32"}}}}, 255, 2, 32, kUnknown, kUnknown},
+             {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "3"}}}},
+             0, kBatteryLow | kBatteryCritical, 3, kUnknown, kUnknown},
+        Case{"FiveIsLowNotCritical", {{"BAT0", {{"type", "Battery"}, {"capacity", "5"}}}},
+             255, kBatteryLow, 5, kUnknown, kUnknown},
+        Case{"ThirtyTwoIsLow", {{"BAT0", {{"type", "Battery"}, {"capacity", "32"}}}},
+             255, kBatteryLow, 32, kUnknown, kUnknown},
         Case{"ThirtyThreeIsMiddle", {{"BAT0", {{"type", "Battery"}, {"capacity", "33"}}}}, 255, 0, 33, kUnknown, kUnknown},
         Case{"SixtySixIsMiddle", {{"BAT0", {{"type", "Battery"}, {"capacity", "66"}}}}, 255, 0, 66, kUnknown, kUnknown},
-        Case{"SixtySevenIsHigh", {{"BAT0", {{"type", "Battery"}, {"capacity", "67"}}}}, 255, 1, 67, kUnknown, kUnknown},
+        Case{"SixtySevenIsHigh", {{"BAT0", {{"type", "Battery"}, {"capacity", "67"}}}},
+             255, kBatteryHigh, 67, kUnknown, kUnknown},
         Case{"LowAndCharging",
-             {{"BAT0", {{"type", "Battery"}, {"status", "Charging"}, {"capacity", "20"}}}}, 1, 10, 20, kUnknown, kUnknown},
+             {{"BAT0", {{"type", "Battery"}, {"status", "Charging"}, {"capacity", "20"}}}},
+             1, kBatteryLow | kBatteryCharging, 20, kUnknown, kUnknown},
+        Case{"DischargingBatteryOutweighsChargingOne",
+             {{"BAT0", {{"type", "Battery"}, {"status", "Charging"}, {"capacity", "40"}}},
+              {"BAT1", {{"type", "Battery"}, {"status", "Discharging"}, {"capacity", "60"}}}},
+             0, kBatteryCharging, 50, kUnknown, kUnknown},
         Case{"RateZeroLeavesTimesUnknown",
              {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "20000000"},
                         {"energy_full", "40000000"}, {"power_now", "0"}}}},
@@ -146,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NowAboveFullClampedTo100",
              {{"BAT0", {{"type", "Battery"}, {"status", "Full"}, {"energy_now", "41000000"},
                         {"energy_full", "40000000"}}}},
-             1, 1, 100, kUnknown, kUnknown},
+             1, kBatteryHigh, 100, kUnknown, kUnknown},
         Case{"HugeNumbersDoNotOverflow",
              {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "999999999999999999"},
                         {"energy_full", "999999999999999999"}, {"power_now", "1"}}},
               {"BAT1", {{"type", "Battery"}, {"status", "Discharging"}, {"charge_now", "999999999999999999"},
                         {"charge_full", "999999999999999999"}, {"current_now", "-999999999999999999"},
                         {"voltage_min_design", "999999999999999999"}}}},
-             0, 1, 100, 3600, 3600},
+             0, kBatteryHigh, 100, 3600, 3600},
         Case{"RoundsToNearest",
              {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}, {"energy_now", "1010"},
                         {"energy_full", "2000"}, {"power_now", "7"}}}},
@@ -162,20 +171,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SysfsPowerSource, MissingRootMeansNoSupplies) {
   SysfsPowerSource source("/nonexistent/tavrel/power_supply");
-  SystemPowerStatus status{0, 9, 86, 100, 200};
+  SystemPowerStatus status{0, kBatteryHigh | kBatteryCharging, 86, 100, 200};
   ASSERT_TRUE(source.GetSystemPowerStatus(status));
   EXPECT_EQ(status.ACLineStatus, 1);
-  EXPECT_EQ(status.BatteryFlag, 128);
+  EXPECT_EQ(status.BatteryFlag, kNoSystemBattery);
   EXPECT_EQ(status.BatteryLifePercent, 255);
   EXPECT_EQ(status.BatteryLifeTime, kUnknown);
 }
 
 TEST(SysfsPowerSource, UnreadableRootKeepsTheSnapshot) {
   SysfsPowerSource source("/proc/self/stat");  // exists, but is no folder
-  SystemPowerStatus status{1, 9, 86, 100, 200};
+  SystemPowerStatus status{1, kBatteryHigh | kBatteryCharging, 86, 100, 200};
   EXPECT_FALSE(source.GetSystemPowerStatus(status));
   EXPECT_EQ(status.ACLineStatus, 1);
-  EXPECT_EQ(status.BatteryFlag, 9);
+  EXPECT_EQ(status.BatteryFlag, kBatteryHigh | kBatteryCharging);
   EXPECT_EQ(status.BatteryLifePercent, 86);
   EXPECT_EQ(status.BatteryLifeTime, 100u);
   EXPECT_EQ(status.BatteryFullLifeTime, 200u);

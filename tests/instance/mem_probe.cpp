@@ -1,4 +1,5 @@
-// Opens the shared flag block under the name given first and runs the commands that follow:
+// Opens the shared flag block under the name given first ("-" for the program's own block, so that
+// scripts need not spell its name) and runs the commands that follow:
 //   print        prints "stop=S running=R"
 //   set-running  sets the running flag
 //   set-stop     sets the stop request
@@ -15,7 +16,8 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   try {
-    tavrel::mem::Unit unit(argv[1]);
+    const std::string name = argv[1];
+    tavrel::mem::SharedBlockHolder holder(name == "-" ? tavrel::mem::kBlockName : name);
     for (int i = 2; i < argc; ++i) {
       std::string command = argv[i];
       if (command == "print") {

@@ -22,19 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kName[] = "Zuvozur Useing Memory Area";
-
 // One run of the probe program with a pipe on its standard input and output.
 class Probe {
  public:
-  explicit Probe(std::vector<std::string> commands) {
+  explicit Probe(std::vector<std::string> commands, std::string block = mem::kBlockName) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) std::abort();
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
-      std::vector<std::string> args{TAVREL_MEM_PROBE, kName};
+      std::vector<std::string> args{TAVREL_MEM_PROBE, block};
       args.insert(args.end(), commands.begin(), commands.end());
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
@@ -100,7 +98,8 @@ class SharedBlockTest : public ::testing::Test {
 };
 
 TEST_F(SharedBlockTest, ProcessesShareTheBlockAndItDiesWithItsLastUser) {
-  Probe first({"print", "set-running", "hold"});
+  // "-" names the program's own block, as the end-to-end tests call it; the others spell the name.
+  Probe first({"print", "set-running", "hold"}, "-");
   EXPECT_EQ(first.Line(), "stop=0 running=0");
   EXPECT_EQ(first.Line(), "ready");
 
@@ -125,13 +124,13 @@ TEST_F(SharedBlockTest, ProcessesShareTheBlockAndItDiesWithItsLastUser) {
 }
 
 TEST_F(SharedBlockTest, BlockReadableByOthersIsRefused) {
-  std::string path = platform::LocateSharedMemory(kName).path;
+  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ::fchmod(fd, 0644);
   ::close(fd);
   try {
-    mem::Unit unit;
+    mem::SharedBlockHolder holder;
     FAIL() << "a block other users can read was accepted";
   } catch (const platform::EFCreateError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("共有メモリ[Zuvozur Useing Memory Area]を開けません", 0), 0u) << e.what();
@@ -141,19 +140,19 @@ TEST_F(SharedBlockTest, BlockReadableByOthersIsRefused) {
 
 TEST_F(SharedBlockTest, BlockOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-  std::string path = platform::LocateSharedMemory(kName).path;
+  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
   ::close(fd);
-  EXPECT_THROW(mem::Unit unit, platform::EFCreateError);
+  EXPECT_THROW(mem::SharedBlockHolder holder, platform::EFCreateError);
 }
 
 TEST_F(SharedBlockTest, SymlinkInPlaceOfTheBlockIsRefused) {
-  std::string path = platform::LocateSharedMemory(kName).path;
+  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
   fs::path target = dir_ / "elsewhere";
   ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-  EXPECT_THROW(mem::Unit unit, platform::EFCreateError);
+  EXPECT_THROW(mem::SharedBlockHolder holder, platform::EFCreateError);
   EXPECT_FALSE(fs::exists(target));
 }
 
@@ -164,7 +163,7 @@ TEST(SharedBlockWithoutRuntimeDir, UsesAPosixObjectNamedForTheUser) {
   ASSERT_FALSE(where.in_runtime_dir);
   EXPECT_NE(where.path.find("uid" + std::to_string(::geteuid())), std::string::npos);
   {
-    mem::Unit unit(name);
+    mem::SharedBlockHolder holder(name);
     EXPECT_FALSE(mem::IsRunning());
     mem::SetRunning(true);
     mem::SetStopRequest(true);
@@ -172,7 +171,7 @@ TEST(SharedBlockWithoutRuntimeDir, UsesAPosixObjectNamedForTheUser) {
     EXPECT_TRUE(mem::IsStopRequested());
   }
   {
-    mem::Unit unit(name);
+    mem::SharedBlockHolder holder(name);
     EXPECT_FALSE(mem::IsRunning());
     EXPECT_FALSE(mem::IsStopRequested());
   }

@@ -18,7 +18,7 @@ import unittest
 TAVREL = ""
 WINDOW = ""
 PROBE = ""  # opens the shared flag block and prints or holds it
-BLOCK = "Zuvozur Useing Memory Area"
+BLOCK = "-"  # the probe's word for the program's own shared flag block
 TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
 
 
