@@ -1,11 +1,14 @@
 #include "script/statement_scanner.h"
 
-#include "script/korvo.h"
+#include "script/ascii_case.h"
 
 namespace korvo {
 namespace {
 
 bool IsEnd(const TKRVParser& P) { return P.Kind() == tkEOF; }
+bool IsSymbol(const TKRVParser& P, char c) {
+  return P.Kind() == tkSymbol && P.Token().size() == 1 && P.Token().front() == c;
+}
 
 // Builds a produced text: each token as written followed by one blank. Tokens that already stand
 // one blank apart in the scanned text form one stretch; a text that is one stretch with a blank
@@ -57,31 +60,22 @@ class TTokenText {
 // The words the scanners act on, told apart with one look at each token.
 enum class TWord : std::uint8_t { Other, Begin, End, Repeat, Until, Case, If, Else, Semicolon };
 
-// True when Token equals Upper (an upper-case word) without regard to ASCII letter case.
-bool IsWord(std::string_view Token, std::string_view Upper) {
-  if (Token.size() != Upper.size()) return false;
-  for (std::size_t i = 0; i < Token.size(); ++i) {
-    if ((Token[i] & ~0x20) != Upper[i]) return false;
-  }
-  return true;
-}
-
 TWord Classify(std::string_view Token) {
   if (Token.empty()) return TWord::Other;
   switch (Token[0] & ~0x20) {
     case 'B':
-      return IsWord(Token, "BEGIN") ? TWord::Begin : TWord::Other;
+      return EqualsIgnoreCase(Token, "BEGIN") ? TWord::Begin : TWord::Other;
     case 'C':
-      return IsWord(Token, "CASE") ? TWord::Case : TWord::Other;
+      return EqualsIgnoreCase(Token, "CASE") ? TWord::Case : TWord::Other;
     case 'E':
-      if (IsWord(Token, "END")) return TWord::End;
-      return IsWord(Token, "ELSE") ? TWord::Else : TWord::Other;
+      if (EqualsIgnoreCase(Token, "END")) return TWord::End;
+      return EqualsIgnoreCase(Token, "ELSE") ? TWord::Else : TWord::Other;
     case 'I':
-      return IsWord(Token, "IF") ? TWord::If : TWord::Other;
+      return EqualsIgnoreCase(Token, "IF") ? TWord::If : TWord::Other;
     case 'R':
-      return IsWord(Token, "REPEAT") ? TWord::Repeat : TWord::Other;
+      return EqualsIgnoreCase(Token, "REPEAT") ? TWord::Repeat : TWord::Other;
     case 'U':
-      return IsWord(Token, "UNTIL") ? TWord::Until : TWord::Other;
+      return EqualsIgnoreCase(Token, "UNTIL") ? TWord::Until : TWord::Other;
     default:
       return Token == ";" ? TWord::Semicolon : TWord::Other;
   }
@@ -170,17 +164,17 @@ TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
 }
 
 // Argument -> {token} up to "," or ")" outside parentheses
-std::string ReadArgumentText(TKRVParser& P) {
-  std::string out;
+std::string_view ReadArgument(TKRVParser& P) {
+  const auto start = static_cast<std::size_t>(P.TokenPos());
+  std::size_t end = start;
   int paren = 0;
-  while (!IsEnd(P) && !(paren == 0 && (P.Token() == "," || P.Token() == ")"))) {
-    if (P.Token() == "(") ++paren;
-    if (P.Token() == ")") --paren;
-    out += ' ';
-    out += P.Token();
+  while (!IsEnd(P) && !(paren == 0 && (IsSymbol(P, ',') || IsSymbol(P, ')')))) {
+    if (IsSymbol(P, '(')) ++paren;
+    if (IsSymbol(P, ')')) --paren;
+    end = static_cast<std::size_t>(P.TokenPos()) + P.Token().size();
     P.Next();
   }
-  return out;
+  return P.Text().substr(start, end - start);
 }
 
 // LabelList -> Item {"," Item}, Item -> Expression [".." Expression]
@@ -205,11 +199,5 @@ bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_
   }
   return false;
 }
-
-std::string TKorvo::ReadUntil(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
-  return ReadUntilText(P, Terminators).Str();
-}
-
-std::string TKorvo::ReadBranch(TKRVParser& P, bool RepeatBody) { return ReadBranchText(P, RepeatBody).Str(); }
 
 }  // namespace korvo
