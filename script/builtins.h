@@ -19,6 +19,7 @@ class TKorvo;
 template <class TResult>
 using TBuiltInFunction = TResult (*)(const TKorvo& Korvo, const TParamList& Args);
 
+// One row of the catalogue: a built-in routine as the constructor declares it and as a call runs it.
 struct TBuiltIn {
   std::int32_t Index;
   std::string_view Prototype;

@@ -1,5 +1,6 @@
 // Execute: one run of Source. Host prototypes and the script's VAR variables are declared afresh,
 // the source is rebuilt into the program text, and the main block goes to the statement executor.
+#include <memory>
 #include <string>
 #include <vector>
 

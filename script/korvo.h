@@ -4,7 +4,6 @@
 // calls Execute as often as it likes. Statements and expressions run straight from their text.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +24,7 @@ class Clock;
 namespace korvo {
 
 class TText;
+// The lines of a list property: Define, Source, DeclarePrototype.
 using TStrings = std::vector<std::string>;
 
 // Event types. Err_CD is preset to -1 by the engine; a handler that succeeds sets it to 0.

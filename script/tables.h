@@ -153,6 +153,7 @@ class TSortedTable {
   mutable bool FStale = true;
 };
 
+// The tables of variables (FVarList) and of routines (FProcList, FFuncList).
 using TVarList = TSortedTable<TVarRecord>;
 using TRoutineList = TSortedTable<TPrototype>;
 

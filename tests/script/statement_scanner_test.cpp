@@ -136,6 +136,10 @@ TEST(ArgumentText, EndsAtCommaOrParenthesisOutsideNesting) {
   EXPECT_EQ(ReadArgument(p), "x");
   EXPECT_EQ(p.Kind(), tkEOF);
   EXPECT_EQ(ReadArgument(p), "");
+  // The argument is cut out of the text as written, blanks inside it included.
+  TKRVParser q("(a+b  * c,d)");
+  q.Next();
+  EXPECT_EQ(ReadArgument(q), "a+b  * c");
 }
 
 struct LabelCase {
