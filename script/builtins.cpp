@@ -26,9 +26,9 @@ namespace {
 
 // Argument i of a call. A built-in declared by a host line with fewer parameters than its row's
 // line reads the type's empty value for the missing ones.
+const std::string kNoText;
 const std::string& ArgStr(const TParamList& args, std::size_t i) {
-  static const std::string kNone;
-  return i < args.size() ? args[i].Record.StrValue : kNone;
+  return i < args.size() ? args[i].Record.StrValue : kNoText;
 }
 std::int64_t ArgInt(const TParamList& args, std::size_t i) { return i < args.size() ? args[i].Record.IntValue : 0; }
 double ArgReal(const TParamList& args, std::size_t i) { return i < args.size() ? args[i].Record.RealValue : 0.0; }

@@ -131,12 +131,11 @@ template <class TResult>
 TResult TKorvo::CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
   const bool has_params = !Proto.Params.empty();
   if (has_params) ExpectBracket(P, "(");
-  TResult result;
-  {
+  TResult result = [&] {
     const TArgumentScope scope(Proto);
     BindArguments(P, Proto);
-    result = Proto.BuiltIn ? RunBuiltIn<TResult>(*this, P, Proto) : RunHostRoutine<TResult>(*this, Name, Proto);
-  }
+    return Proto.BuiltIn ? RunBuiltIn<TResult>(*this, P, Proto) : RunHostRoutine<TResult>(*this, Name, Proto);
+  }();
   if (has_params) ExpectBracket(P, ")");
   return result;
 }

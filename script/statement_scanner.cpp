@@ -6,9 +6,6 @@ namespace korvo {
 namespace {
 
 bool IsEnd(const TKRVParser& P) { return P.Kind() == tkEOF; }
-bool IsSymbol(const TKRVParser& P, char c) {
-  return P.Kind() == tkSymbol && P.Token().size() == 1 && P.Token().front() == c;
-}
 
 // Builds a produced text: each token as written followed by one blank. Tokens that already stand
 // one blank apart in the scanned text form one stretch; a text that is one stretch with a blank
@@ -168,11 +165,15 @@ std::string_view ReadArgument(TKRVParser& P) {
   const auto start = static_cast<std::size_t>(P.TokenPos());
   std::size_t end = start;
   int paren = 0;
-  while (!IsEnd(P) && !(paren == 0 && (IsSymbol(P, ',') || IsSymbol(P, ')')))) {
-    if (IsSymbol(P, '(')) ++paren;
-    if (IsSymbol(P, ')')) --paren;
-    end = static_cast<std::size_t>(P.TokenPos()) + P.Token().size();
-    P.Next();
+  for (; !IsEnd(P); P.Next()) {
+    const std::string_view token = P.Token();
+    if (P.Kind() == tkSymbol && token.size() == 1) {
+      const char c = token.front();
+      if (paren == 0 && (c == ',' || c == ')')) break;
+      if (c == '(') ++paren;
+      if (c == ')') --paren;
+    }
+    end = static_cast<std::size_t>(P.TokenPos()) + token.size();
   }
   return P.Text().substr(start, end - start);
 }
