@@ -4,16 +4,21 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/messages.h"
 
 namespace tavrel {
 
 TShareStream::TShareStream(const std::string& name, std::int32_t size) {
-  const std::string failure = "共有メモリ[" + name + "]を開けません";
-  if (size <= 0) throw platform::EFCreateError(failure + " (size " + std::to_string(size) + ")");
+  using platform::FormatText;
+  using platform::MessageId;
+  if (size <= 0) {
+    const std::string detail = FormatText(MessageId::SharedMemorySize, {std::to_string(size)});
+    throw platform::EFCreateError(FormatText(MessageId::SharedMemoryOpen, {name, detail}));
+  }
   try {
     FHandle = platform::OpenSharedMemory(name, static_cast<std::size_t>(size));
   } catch (const platform::EFCreateError& e) {
-    throw platform::EFCreateError(failure + " (" + e.what() + ")");
+    throw platform::EFCreateError(FormatText(MessageId::SharedMemoryOpen, {name, e.what()}));
   }
   FMemory = FHandle->Data();
   FSize = size;

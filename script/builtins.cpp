@@ -1,48 +1,40 @@
-// The built-in functions of the catalogue, selected by Index within their result type's group.
-// Arguments are read from the prototype's parameter records in the order of its parameter list.
+// The built-in routines and their catalogue. Each function reads its arguments from the parameter
+// records of its prototype, in the order of the row's parameter list.
+#include "script/builtins.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "platform/clock.h"
 #include "platform/collation.h"
 #include "platform/dialogs.h"
+#include "platform/message_pump.h"
 #include "platform/process_launcher.h"
+#include "script/ascii_case.h"
 #include "script/korvo.h"
 #include "script/real_math.h"
+#include "script/trim.h"
 
 namespace korvo {
 namespace {
 
-const std::string& Str(const TPrototype& proto, std::size_t i) { return proto.Params[i].Record.StrValue; }
-std::int64_t Int(const TPrototype& proto, std::size_t i) { return proto.Params[i].Record.IntValue; }
-double Real(const TPrototype& proto, std::size_t i) { return proto.Params[i].Record.RealValue; }
+// Argument i of a call. A built-in declared by a host line with fewer parameters than its row's
+// line reads the type's empty value for the missing ones.
+const std::string kNoText;
+const std::string& ArgStr(const TParamList& args, std::size_t i) {
+  return i < args.size() ? args[i].Record.StrValue : kNoText;
+}
+std::int64_t ArgInt(const TParamList& args, std::size_t i) { return i < args.size() ? args[i].Record.IntValue : 0; }
+double ArgReal(const TParamList& args, std::size_t i) { return i < args.size() ? args[i].Record.RealValue : 0.0; }
 // The arguments that count only in their low 32 bits, as a signed number.
-std::int64_t Int32(const TPrototype& proto, std::size_t i) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(Int(proto, i))));
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string Copy(const std::string& s, std::int64_t start, std::int64_t length) {
-  const auto size = static_cast<std::int64_t>(s.size());
-  if (start < 1) start = 1;
-  if (start > size || length < 0) return {};
-  return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
-}
-
-std::string Delete(std::string s, std::int64_t index, std::int64_t count) {
-  const auto size = static_cast<std::int64_t>(s.size());
-  if (index < 1 || index > size || count <= 0) return s;
-  s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
-  return s;
-}
-
-std::string Insert(const std::string& source, std::string s, std::int64_t index) {
-  const auto size = static_cast<std::int64_t>(s.size());
-  const std::int64_t at = index < 1 ? 0 : (index > size + 1 ? size : index - 1);
-  s.insert(static_cast<std::size_t>(at), source);
-  return s;
+std::int32_t ArgInt32(const TParamList& args, std::size_t i) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ArgInt(args, i))));
 }
 
 std::string MapAscii(std::string s, char from, char to) {
@@ -50,24 +42,6 @@ std::string MapAscii(std::string s, char from, char to) {
     if (c >= from && c <= to) c = static_cast<char>(c ^ 0x20);
   }
   return s;
-}
-
-std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-  return s;
-}
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The first match that starts on a character boundary of the code page.
-std::int64_t Pos(tavrel::platform::CodePage cp, std::string_view sub, std::string_view s) {
-  if (sub.empty() || s.empty()) return 0;
-  for (std::size_t i = 0; i + sub.size() <= s.size(); i += tavrel::platform::CharLength(cp, static_cast<unsigned char>(s[i]))) {
-    if (s.compare(i, sub.size(), sub) == 0) return static_cast<std::int64_t>(i) + 1;
-  }
-  return 0;
 }
 
 // Round half to even, independent of the floating-point rounding mode.
@@ -81,91 +55,169 @@ double RoundHalfEven(double x) {
 
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
+// Procedures.
+
+TNoValue ProcessMessages(const TKorvo& k, const TParamList&) {
+  if (k.Services().Messages != nullptr) k.Services().Messages->ProcessMessages();
+  return {};
+}
+
+TNoValue Sleep(const TKorvo& k, const TParamList& args) {
+  const auto ms = static_cast<std::uint32_t>(ArgInt(args, 0));
+  if (k.Services().Clock != nullptr) {
+    k.Services().Clock->Sleep(ms);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  return {};
+}
+
+// STRING functions.
+
+std::string Copy(const TKorvo&, const TParamList& args) {
+  const std::string& s = ArgStr(args, 0);
+  std::int64_t start = ArgInt32(args, 1);
+  const std::int64_t length = ArgInt32(args, 2);
+  const auto size = static_cast<std::int64_t>(s.size());
+  if (start < 1) start = 1;
+  if (start > size || length < 0) return {};
+  return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
+}
+
+std::string Delete(const TKorvo&, const TParamList& args) {
+  std::string s = ArgStr(args, 0);
+  const std::int64_t index = ArgInt32(args, 1);
+  const std::int64_t count = ArgInt32(args, 2);
+  const auto size = static_cast<std::int64_t>(s.size());
+  if (index < 1 || index > size || count <= 0) return s;
+  s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
+  return s;
+}
+
+std::string InputBox(const TKorvo& k, const TParamList& args) {
+  if (k.Services().Dialogs == nullptr) return ArgStr(args, 2);
+  return k.Services().Dialogs->InputBox(ArgStr(args, 0), ArgStr(args, 1), ArgStr(args, 2));
+}
+
+std::string Insert(const TKorvo&, const TParamList& args) {
+  const std::string& source = ArgStr(args, 0);
+  std::string s = ArgStr(args, 1);
+  const std::int64_t index = ArgInt32(args, 2);
+  const auto size = static_cast<std::int64_t>(s.size());
+  const std::int64_t at = index < 1 ? 0 : (index > size + 1 ? size : index - 1);
+  s.insert(static_cast<std::size_t>(at), source);
+  return s;
+}
+
+std::string IntToStr(const TKorvo&, const TParamList& args) { return std::to_string(ArgInt(args, 0)); }
+std::string LowerCase(const TKorvo&, const TParamList& args) { return MapAscii(ArgStr(args, 0), 'A', 'Z'); }
+std::string Trim(const TKorvo&, const TParamList& args) { return std::string(TrimBlanks(ArgStr(args, 0))); }
+std::string TrimLeft(const TKorvo&, const TParamList& args) { return std::string(TrimLeftBlanks(ArgStr(args, 0))); }
+std::string TrimRight(const TKorvo&, const TParamList& args) { return std::string(TrimRightBlanks(ArgStr(args, 0))); }
+std::string UpperCase(const TKorvo&, const TParamList& args) { return MapAscii(ArgStr(args, 0), 'a', 'z'); }
+std::string FloatToStrFunction(const TKorvo&, const TParamList& args) { return FloatToStr(ArgReal(args, 0)); }
+
+// INTEGER functions.
+
+std::int64_t CompareStr(const TKorvo& k, const TParamList& args) {
+  const std::string& a = ArgStr(args, 0);
+  const std::string& b = ArgStr(args, 1);
+  if (k.Services().Collator != nullptr) return Sign(k.Services().Collator->Compare(a, b));
+  return Sign(a.compare(b));
+}
+
+std::int64_t Exec(const TKorvo& k, const TParamList& args) {
+  if (k.Services().Processes == nullptr) return 0;
+  // Only True (-1) waits; any other value returns at once.
+  return k.Services().Processes->Exec(ArgStr(args, 0), ArgStr(args, 1), ArgInt(args, 2) == -1);
+}
+
+std::int64_t Length(const TKorvo&, const TParamList& args) { return static_cast<std::int64_t>(ArgStr(args, 0).size()); }
+
+std::int64_t MessageBox(const TKorvo& k, const TParamList& args) {
+  if (k.Services().Dialogs == nullptr) return 0;
+  return k.Services().Dialogs->MessageBox(ArgStr(args, 0), ArgStr(args, 1), ArgInt32(args, 2));
+}
+
+// The first match that starts on a character boundary of the code page.
+std::int64_t Pos(const TKorvo& k, const TParamList& args) {
+  const std::string_view sub = ArgStr(args, 0);
+  const std::string_view s = ArgStr(args, 1);
+  if (sub.empty() || s.empty()) return 0;
+  const tavrel::platform::CodePage cp = k.Services().CodePage;
+  for (std::size_t i = 0; i + sub.size() <= s.size(); i += tavrel::platform::CharLength(cp, static_cast<unsigned char>(s[i]))) {
+    if (s.compare(i, sub.size(), sub) == 0) return static_cast<std::int64_t>(i) + 1;
+  }
+  return 0;
+}
+
+std::int64_t Shell(const TKorvo& k, const TParamList& args) {
+  if (k.Services().Processes == nullptr) return 0;
+  return k.Services().Processes->ShellOpen(ArgStr(args, 0), ArgStr(args, 1));
+}
+
+std::int64_t StrToInt(const TKorvo&, const TParamList& args) { return TextToInt(ArgStr(args, 0), 0); }
+
+std::int64_t IsDefine(const TKorvo& k, const TParamList& args) {
+  for (const std::string& line : k.Define()) {
+    if (EqualsIgnoreCase(line, ArgStr(args, 0))) return -1;
+  }
+  return 0;
+}
+
+std::int64_t Trunc(const TKorvo&, const TParamList& args) { return RealToInt(ArgReal(args, 0)); }
+std::int64_t Round(const TKorvo&, const TParamList& args) { return RealToInt(RoundHalfEven(ArgReal(args, 0))); }
+
+// REAL functions.
+
+double Frac(const TKorvo&, const TParamList& args) {
+  const double x = ArgReal(args, 0);
+  return x - std::trunc(x);
+}
+double Int(const TKorvo&, const TParamList& args) { return std::trunc(ArgReal(args, 0)); }
+double StrToFloat(const TKorvo&, const TParamList& args) {
+  double v = 0.0;
+  return TextToReal(ArgStr(args, 0), v) ? v : 0.0;
+}
+
+// Declared by the constructor in this order. The thousands digit of Index groups the routines:
+// 0 procedures, 1 STRING, 2 INTEGER and 3 REAL functions.
+constexpr std::array<TBuiltIn, 26> kCatalogue = {{
+    {0x0001, "procedure ProcessMessages;Index $0001;", ProcessMessages},
+    {0x0002, "procedure Sleep(Milliseconds:Integer);Index $0002;", Sleep},
+    {0x1001, "function Copy(S:String;Start,Length:Integer):String;Index $1001;", Copy},
+    {0x1002, "function Delete(S:String;Index,Count:Integer):String;Index $1002;", Delete},
+    {0x1003, "function InputBox(ACaption,APrompt,ADefault:String):String;Index $1003;", InputBox},
+    {0x1004, "function Insert(Source:String;S:String;Index:Integer):String;Index $1004;", Insert},
+    {0x1005, "function IntToStr(Value:Integer):String;Index $1005;", IntToStr},
+    {0x1006, "function LowerCase(S:String):String;Index $1006;", LowerCase},
+    {0x1007, "function Trim(S:String):String;Index $1007;", Trim},
+    {0x1008, "function TrimLeft(S:String):String;Index $1008;", TrimLeft},
+    {0x1009, "function TrimRight(S:String):String;Index $1009;", TrimRight},
+    {0x100A, "function UpperCase(S:String):String;Index $100A;", UpperCase},
+    {0x100B, "function FloatToStr(Value:Real):String;Index $100B;", FloatToStrFunction},
+    {0x2001, "function CompareStr(S1,S2:String):Integer;Index $2001;", CompareStr},
+    {0x2002, "function Exec(Path,CmdLine:String;Wait:Integer):Integer;Index $2002;", Exec},
+    {0x2003, "function Length(S:String):Integer;Index $2003;", Length},
+    {0x2004, "function MessageBox(Text,Caption:String;Flags:Integer):Integer;Index $2004;", MessageBox},
+    {0x2005, "function Pos(Substr:String;S:String): Integer;Index $2005;", Pos},
+    {0x2006, "function Shell(Path,CmdLine:String):Integer;Index $2006;", Shell},
+    {0x2007, "function StrToInt(S: String):Integer;Index $2007;", StrToInt},
+    {0x2008, "function IsDefine(S:String):Integer;Index $2008;", IsDefine},
+    {0x2009, "function Trunc(X:Real):Integer;Index $2009;", Trunc},
+    {0x200A, "function Round(X:Real):Integer;Index $200A;", Round},
+    {0x3001, "function Frac(X:Real):Real;Index $3001;", Frac},
+    {0x3002, "function Int(X:Real):Real;Index $3002;", Int},
+    {0x3003, "function StrToFloat(S:String):Real;Index $3003;", StrToFloat},
+}};
+
 }  // namespace
 
-std::string TKorvo::RunStrBuiltIn(TKRVParser& P, const TPrototype& Proto) {
-  switch (Proto.Index) {
-    case 0x1001:
-      return Copy(Str(Proto, 0), Int32(Proto, 1), Int32(Proto, 2));
-    case 0x1002:
-      return Delete(Str(Proto, 0), Int32(Proto, 1), Int32(Proto, 2));
-    case 0x1003:
-      if (FServices.Dialogs == nullptr) return Str(Proto, 2);
-      return FServices.Dialogs->InputBox(Str(Proto, 0), Str(Proto, 1), Str(Proto, 2));
-    case 0x1004:
-      return Insert(Str(Proto, 0), Str(Proto, 1), Int32(Proto, 2));
-    case 0x1005:
-      return std::to_string(Int(Proto, 0));
-    case 0x1006:
-      return MapAscii(Str(Proto, 0), 'A', 'Z');
-    case 0x1007:
-      return std::string(TrimRight(TrimLeft(Str(Proto, 0))));
-    case 0x1008:
-      return std::string(TrimLeft(Str(Proto, 0)));
-    case 0x1009:
-      return std::string(TrimRight(Str(Proto, 0)));
-    case 0x100A:
-      return MapAscii(Str(Proto, 0), 'a', 'z');
-    case 0x100B:
-      return FloatToStr(Real(Proto, 0));
-    default:
-      ThrowScript(msg::kNoBuiltinFunc, P.Token());
-  }
-}
+std::span<const TBuiltIn> BuiltInCatalogue() { return kCatalogue; }
 
-std::int64_t TKorvo::RunIntBuiltIn(TKRVParser& P, const TPrototype& Proto) {
-  switch (Proto.Index) {
-    case 0x2001: {
-      const std::string& a = Str(Proto, 0);
-      const std::string& b = Str(Proto, 1);
-      if (FServices.Collator != nullptr) return Sign(FServices.Collator->Compare(a, b));
-      return Sign(a.compare(b));
-    }
-    case 0x2002:
-      // Only True (-1) waits; any other value returns at once.
-      if (FServices.Processes == nullptr) return 0;
-      return FServices.Processes->Exec(Str(Proto, 0), Str(Proto, 1), Int(Proto, 2) == -1);
-    case 0x2003:
-      return static_cast<std::int64_t>(Str(Proto, 0).size());
-    case 0x2004:
-      if (FServices.Dialogs == nullptr) return 0;
-      return FServices.Dialogs->MessageBox(Str(Proto, 0), Str(Proto, 1), static_cast<std::int32_t>(Int32(Proto, 2)));
-    case 0x2005:
-      return Pos(FServices.CodePage, Str(Proto, 0), Str(Proto, 1));
-    case 0x2006:
-      if (FServices.Processes == nullptr) return 0;
-      return FServices.Processes->ShellOpen(Str(Proto, 0), Str(Proto, 1));
-    case 0x2007:
-      return TextToInt(Str(Proto, 0), 0);
-    case 0x2008:
-      for (const std::string& line : FDefine) {
-        if (EqualsIgnoreCase(line, Str(Proto, 0))) return -1;
-      }
-      return 0;
-    case 0x2009:
-      return RealToInt(Real(Proto, 0));
-    case 0x200A:
-      return RealToInt(RoundHalfEven(Real(Proto, 0)));
-    default:
-      ThrowScript(msg::kNoBuiltinFunc, P.Token());
-  }
-}
-
-double TKorvo::RunRealBuiltIn(TKRVParser& P, const TPrototype& Proto) {
-  switch (Proto.Index) {
-    case 0x3001: {
-      const double x = Real(Proto, 0);
-      return x - std::trunc(x);
-    }
-    case 0x3002:
-      return std::trunc(Real(Proto, 0));
-    case 0x3003: {
-      double v = 0.0;
-      return TextToReal(Str(Proto, 0), v) ? v : 0.0;
-    }
-    default:
-      ThrowScript(msg::kNoBuiltinFunc, P.Token());
-  }
+const TBuiltIn* FindBuiltIn(std::int32_t Index) {
+  const auto row = std::find_if(kCatalogue.begin(), kCatalogue.end(), [Index](const TBuiltIn& r) { return r.Index == Index; });
+  return row != kCatalogue.end() ? &*row : nullptr;
 }
 
 }  // namespace korvo

@@ -2,14 +2,20 @@
 
 namespace korvo {
 
-std::string FormatMessage(std::string_view pattern, std::string_view arg) {
-  std::string out(pattern);
-  if (auto at = out.find("%s"); at != std::string::npos) out.replace(at, 2, arg);
-  return out;
+EKorvoBase::EKorvoBase(const CatalogueMessage& message)
+    : std::runtime_error(message.text), entry_(message.id), word_(message.word) {}
+
+std::string EKorvoBase::Text(Language language) const {
+  if (!entry_) return what();
+  return tavrel::platform::FormatText(*entry_, {word_}, language);
 }
 
-void ThrowScript(std::string_view pattern, std::string_view arg) { throw EScriptError(FormatMessage(pattern, arg)); }
+CatalogueMessage FormatMessage(MessageId id, std::string_view word) {
+  return {id, std::string(word), tavrel::platform::FormatText(id, {word})};
+}
 
-void ThrowArithmetic(std::string_view message) { throw EArithmeticError(std::string(message)); }
+void ThrowScript(MessageId id, std::string_view word) { throw EScriptError(FormatMessage(id, word)); }
+
+void ThrowArithmetic(MessageId id) { throw EArithmeticError(FormatMessage(id)); }
 
 }  // namespace korvo

@@ -1,15 +1,45 @@
 #pragma once
-// The engine's exceptions and the texts of its messages.
+// The engine's exceptions and the catalogue entries of its messages.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/messages.h"
+
 namespace korvo {
 
-// Base of everything the engine throws; what() is the message shown to the user.
+using tavrel::platform::Language;
+using tavrel::platform::MessageId;
+
+// A message of the catalogue made for the engine: its entry, the word put in place of its first "%s",
+// and the finished text in the original language.
+struct CatalogueMessage {
+  MessageId id;
+  std::string word;
+  std::string text;
+
+  operator const std::string&() const { return text; }
+};
+
+// Base of everything the engine throws; what() is the message shown to the user. A message from the
+// catalogue keeps its entry and word, so that it can be shown again in another language.
 class EKorvoBase : public std::runtime_error {
  public:
+  // A text from outside the catalogue, such as the message a host gives for its error code.
   using std::runtime_error::runtime_error;
+  explicit EKorvoBase(const CatalogueMessage& message);
+
+  // The catalogue entry of the message; none for a text from outside the catalogue.
+  std::optional<MessageId> Entry() const { return entry_; }
+  // The word put in place of the entry's "%s"; empty when there is none.
+  const std::string& Word() const { return word_; }
+  // The message in language; a text from outside the catalogue is the same in every language.
+  std::string Text(Language language) const;
+
+ private:
+  std::optional<MessageId> entry_;
+  std::string word_;
 };
 // The script error: every message of the engine that is not arithmetic or conversion.
 class EScriptError : public EKorvoBase {
@@ -27,38 +57,47 @@ class EConvertError : public EKorvoBase {
   using EKorvoBase::EKorvoBase;
 };
 
+// A catalogue entry under the name the engine's raise sites use: it passes as its MessageId, and reads as
+// its original text where a text is expected.
+struct MessageRef {
+  MessageId id;
+
+  constexpr operator MessageId() const { return id; }
+  operator std::string_view() const { return tavrel::platform::MessageText(id); }
+};
+
 namespace msg {
-inline constexpr std::string_view kSyntax = "文法エラーです[%s]";
-inline constexpr std::string_view kMissingRightParen = "右括弧がありません";
-inline constexpr std::string_view kVarType = "変数の型が違います[%s]";
-inline constexpr std::string_view kFuncType = "関数の戻り値の型が違います[%s]";
-inline constexpr std::string_view kUndefined = "変数または関数は定義されていません[%s]";
-inline constexpr std::string_view kNoBuiltinFunc = "未宣言の組み込み関数です[%s]";
-inline constexpr std::string_view kNoBuiltinProc = "未宣言の組み込み手続きです[%s]";
-inline constexpr std::string_view kDefinition = "定義エラーです";
-inline constexpr std::string_view kDuplicateRoutine = "手続き/関数の重複宣言[%s]";
-inline constexpr std::string_view kDuplicateParam = "仮引数名の重複定義[%s]";
-inline constexpr std::string_view kDuplicateVar = "変数/定数名の重複定義[%s]";
-inline constexpr std::string_view kMissingEnd = "endがありません[%s]";
-inline constexpr std::string_view kReadOnly = "読取専用オブジェクトには代入できません[%s]";
-inline constexpr std::string_view kMissingOf = "ofがありません[%s]";
-inline constexpr std::string_view kBadExpression = "式が不正です[%s]";
+inline constexpr MessageRef kSyntax{MessageId::Syntax};
+inline constexpr MessageRef kMissingRightParen{MessageId::MissingRightParen};
+inline constexpr MessageRef kVarType{MessageId::VarType};
+inline constexpr MessageRef kFuncType{MessageId::FuncType};
+inline constexpr MessageRef kUndefined{MessageId::Undefined};
+inline constexpr MessageRef kNoBuiltinFunc{MessageId::NoBuiltinFunc};
+inline constexpr MessageRef kNoBuiltinProc{MessageId::NoBuiltinProc};
+inline constexpr MessageRef kDefinition{MessageId::Definition};
+inline constexpr MessageRef kDuplicateRoutine{MessageId::DuplicateRoutine};
+inline constexpr MessageRef kDuplicateParam{MessageId::DuplicateParam};
+inline constexpr MessageRef kDuplicateVar{MessageId::DuplicateVar};
+inline constexpr MessageRef kMissingEnd{MessageId::MissingEnd};
+inline constexpr MessageRef kReadOnly{MessageId::ReadOnly};
+inline constexpr MessageRef kMissingOf{MessageId::MissingOf};
+inline constexpr MessageRef kBadExpression{MessageId::BadExpression};
 // Nesting of expressions and statement lists beyond kMaxNesting levels.
-inline constexpr std::string_view kTooDeep = "入れ子が深すぎます";
+inline constexpr MessageRef kTooDeep{MessageId::TooDeep};
 // Execute called again while a script of the same component runs (from a host event).
-inline constexpr std::string_view kReentrant = "スクリプトの実行中にExecuteは呼び出せません";
+inline constexpr MessageRef kReentrant{MessageId::Reentrant};
 // Arithmetic and conversion errors.
-inline constexpr std::string_view kDivByZero = "ゼロによる除算";
-inline constexpr std::string_view kInvalidOp = "不正な浮動小数点数演算命令";
-inline constexpr std::string_view kFloatDivByZero = "0 による浮動小数点数除算";
-inline constexpr std::string_view kFloatOverflow = "浮動小数点数のオーバーフロー";
-inline constexpr std::string_view kNotInteger = "'%s' は整数ではありません";
+inline constexpr MessageRef kDivByZero{MessageId::DivByZero};
+inline constexpr MessageRef kInvalidOp{MessageId::InvalidOp};
+inline constexpr MessageRef kFloatDivByZero{MessageId::FloatDivByZero};
+inline constexpr MessageRef kFloatOverflow{MessageId::FloatOverflow};
+inline constexpr MessageRef kNotInteger{MessageId::NotInteger};
 }  // namespace msg
 
-// The pattern with its first "%s" replaced by arg.
-std::string FormatMessage(std::string_view pattern, std::string_view arg = {});
+// The entry's original pattern with its first "%s" replaced by word (an empty word removes it).
+CatalogueMessage FormatMessage(MessageId id, std::string_view word = {});
 
-[[noreturn]] void ThrowScript(std::string_view pattern, std::string_view arg = {});
-[[noreturn]] void ThrowArithmetic(std::string_view message);
+[[noreturn]] void ThrowScript(MessageId id, std::string_view word = {});
+[[noreturn]] void ThrowArithmetic(MessageId id);
 
 }  // namespace korvo

@@ -1,37 +1,26 @@
 // Execute: one run of Source. Host prototypes and the script's VAR variables are declared afresh,
 // the source is rebuilt into the program text, and the main block goes to the statement executor.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "script/korvo.h"
+#include "script/trim.h"
+#include "script/type_name.h"
 
 namespace korvo {
 namespace {
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// Clears the running mark and releases the program parser however Execute ends.
+// Clears the running mark however Execute ends.
 class TRunScope {
  public:
-  TRunScope(bool& Running, std::unique_ptr<TKRVParser>& Parser) : FRunning(Running), FParser(Parser) {
-    FRunning = true;
-  }
-  ~TRunScope() {
-    FParser.reset();
-    FRunning = false;
-  }
+  explicit TRunScope(bool& Running) : FRunning(Running) { FRunning = true; }
+  ~TRunScope() { FRunning = false; }
   TRunScope(const TRunScope&) = delete;
   TRunScope& operator=(const TRunScope&) = delete;
 
  private:
   bool& FRunning;
-  std::unique_ptr<TKRVParser>& FParser;
 };
 
 template <class Record, class Keep>
@@ -54,7 +43,7 @@ std::string TKorvo::PrepareSource(const TStrings& Lines) {
       line += P.Token();
       line += ' ';
     }
-    while (!line.empty() && IsBlankOrControl(line.back())) line.pop_back();
+    line.resize(TrimRightBlanks(line).size());
     if (line.empty()) continue;
     program += line;
     program += "\r\n";
@@ -67,7 +56,7 @@ void TKorvo::Execute() {
   // A host event that calls Execute again would delete the variables and prototypes that the running
   // script holds; such a call is refused and leaves the tables as they are.
   if (FRunning || FNesting > 0) ThrowScript(msg::kReentrant);
-  const TRunScope scope(FRunning, FParser);
+  const TRunScope scope(FRunning);
 
   FBreak = false;
   FContinue = false;
@@ -76,14 +65,13 @@ void TKorvo::Execute() {
   RemoveUnless(FFuncList, [](const TPrototype& p) { return p.BuiltIn; });
   RemoveUnless(FProcList, [](const TPrototype& p) { return p.BuiltIn; });
   for (const std::string& line : FDeclarePrototype) {
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = TrimBlanks(line);
     if (!trimmed.empty()) DeclareRoutine(trimmed, false);
   }
 
   // The program text lives here for the whole run; the main block is a view into it.
   const std::string program = PrepareSource(FSource);
-  FParser = std::make_unique<TKRVParser>(program);
-  TKRVParser& P = *FParser;
+  TKRVParser P(program);
   bool hasVar = false;
   if (P.Is("VAR")) {
     hasVar = true;
@@ -120,19 +108,11 @@ void TKorvo::DeclareVarGroup(TKRVParser& P) {
     if (!P.Accept(",")) break;
   }
   if (!P.Accept(":")) ThrowScript(msg::kSyntax, P.Token());
-  std::uint8_t type = vtInteger;
-  if (P.Is("INTEGER")) {
-    type = vtInteger;
-  } else if (P.Is("REAL")) {
-    type = vtReal;
-  } else if (P.Is("STRING")) {
-    type = vtString;
-  } else {
-    ThrowScript(msg::kSyntax, P.Token());
-  }
+  const int type = TypeName(P);
+  if (type < 0) ThrowScript(msg::kSyntax, P.Token());
   for (std::string& name : names) {
     auto record = std::make_unique<TVarRecord>();
-    record->VarType = type;
+    record->VarType = static_cast<std::uint8_t>(type);
     FVarList.Add(std::move(name), std::move(record));
   }
   P.Next();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/digits.h"
 #include "script/korvo.h"
 #include "script/relation.h"
 #include "script/real_math.h"
@@ -16,14 +17,6 @@ using U64 = std::uint64_t;
 
 std::int64_t Wrap(U64 v) { return static_cast<std::int64_t>(v); }
 std::int64_t Truth(bool b) { return b ? -1 : 0; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Only the low byte of the count matters: 0..63 shift, 64..127 clear, 128..255 shift by count mod 32.
 U64 Shift(U64 v, std::int64_t count, bool left) {
@@ -60,7 +53,7 @@ std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
   if (n != 0 && n <= 18) {
     U64 plain = 0;
     std::size_t at = 0;
-    while (at < n && IsDigit(Text[at])) plain = plain * 10 + static_cast<U64>(Text[at++] - '0');
+    while (at < n && IsDecimalDigit(Text[at])) plain = plain * 10 + static_cast<U64>(Text[at++] - '0');
     if (at == n) return Wrap(plain);
   }
   std::size_t i = 0;
@@ -74,7 +67,7 @@ std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
     if (i >= n) return Default;
     int significant = 0;
     for (; i < n; ++i) {
-      const int d = HexValue(Text[i]);
+      const int d = DigitValue(Text[i], 16);
       if (d < 0) return Default;
       if (value != 0 || d != 0) ++significant;
       if (significant > 16) return Default;
@@ -83,7 +76,7 @@ std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
   } else {
     const U64 limit = negative ? (U64{1} << 63) : (U64{1} << 63) - 1;
     for (; i < n; ++i) {
-      if (!IsDigit(Text[i])) return Default;
+      if (!IsDecimalDigit(Text[i])) return Default;
       const auto d = static_cast<U64>(Text[i] - '0');
       if (value > (limit - d) / 10) return Default;
       value = value * 10 + d;
@@ -112,13 +105,19 @@ int TKorvo::ExprType(const TKRVParser& P) const {
 std::int64_t TKorvo::EvalInteger(std::string_view Text) {
   TNestingGuard guard(*this);
   TKRVParser p(Text);
-  switch (ExprType(p)) {
+  return AnyTypeRelation(p);
+}
+
+// The family is chosen by the first token: a REAL value is truncated, a STRING value read by the
+// text-to-integer rule with -1 for a text that is no integer.
+std::int64_t TKorvo::AnyTypeRelation(TKRVParser& P) {
+  switch (ExprType(P)) {
     case vtReal:
-      return RealToInt(RealRelation(p));
+      return RealToInt(RealRelation(P));
     case vtString:
-      return TextToInt(StrRelation(p), -1);
+      return TextToInt(StrRelation(P), -1);
     default:
-      return IntRelation(p);
+      return IntRelation(P);
   }
 }
 
@@ -183,18 +182,7 @@ std::int64_t TKorvo::IntFactor(TKRVParser& P) {
   if (P.Kind() != tkSymbol) return IntOperand(P);  // "(" ")" "+" "-" are all symbols
   if (P.Accept("(")) {
     TNestingGuard guard(*this);
-    std::int64_t v;
-    switch (ExprType(P)) {
-      case vtReal:
-        v = RealToInt(RealRelation(P));
-        break;
-      case vtString:
-        v = TextToInt(StrRelation(P), -1);
-        break;
-      default:
-        v = IntRelation(P);
-        break;
-    }
+    const std::int64_t v = AnyTypeRelation(P);
     ExpectRightParen(P);
     return v;
   }

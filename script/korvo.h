@@ -4,7 +4,6 @@
 // calls Execute as often as it likes. Statements and expressions run straight from their text.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +24,7 @@ class Clock;
 namespace korvo {
 
 class TText;
+// The lines of a list property: Define, Source, DeclarePrototype.
 using TStrings = std::vector<std::string>;
 
 // Event types. Err_CD is preset to -1 by the engine; a handler that succeeds sets it to 0.
@@ -123,6 +123,8 @@ class TKorvo {
 
   // Expressions (integer family).
   int ExprType(const TKRVParser& P) const;
+  // An expression of any family at P, its value as an integer.
+  std::int64_t AnyTypeRelation(TKRVParser& P);
   std::int64_t IntRelation(TKRVParser& P);
   std::int64_t IntSum(TKRVParser& P);
   std::int64_t IntTerm(TKRVParser& P);
@@ -138,26 +140,36 @@ class TKorvo {
   std::string StrSum(TKRVParser& P);
   std::string StrFactor(TKRVParser& P);
 
-  // Operands and calls.
+  // Operands.
   std::int64_t IntOperand(TKRVParser& P);
   double RealOperand(TKRVParser& P);
   std::string StrOperand(TKRVParser& P);
-  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name);
-  double CallRealFunction(TKRVParser& P, const std::string& Name);
-  std::string CallStrFunction(TKRVParser& P, const std::string& Name);
-  // The same with the prototype the caller has just found under Name, so that it is not looked up again.
-  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
-  double CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
-  std::string CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto);
 
-  // Built-ins, selected by Index within their result type's group; the arguments are in Params.
-  std::int64_t RunIntBuiltIn(TKRVParser& P, const TPrototype& Proto);
-  double RunRealBuiltIn(TKRVParser& P, const TPrototype& Proto);
-  std::string RunStrBuiltIn(TKRVParser& P, const TPrototype& Proto);
+  // Calls. Every call of a routine, from an expression of any family or from a statement, goes
+  // through CallRoutine: P stands on the token after the routine's name and is left after the
+  // closing ")" (or where it stood, for a routine without parameters). TResult is the result type the
+  // caller takes, TNoValue for a procedure. Name is the name as stored in the routine's table.
+  template <class TResult>
+  TResult CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto);
+  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
+    return CallRoutine<std::int64_t>(P, Name, Proto);
+  }
+  double CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
+    return CallRoutine<double>(P, Name, Proto);
+  }
+  std::string CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
+    return CallRoutine<std::string>(P, Name, Proto);
+  }
+  void CallProcedure(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
+    CallRoutine<TNoValue>(P, Name, Proto);
+  }
+  // Reads one argument text per parameter of Proto from P (which stands on the first argument) and
+  // evaluates them left to right; only when all are evaluated are they stored into Proto's records,
+  // so a call nested in a later argument cannot disturb the arguments of this call. Leaves P on the
+  // token that ended the last argument.
+  void BindArguments(TKRVParser& P, TPrototype& Proto);
 
-  // Statement scanning on the current statement parser.
-  std::string ReadUntil(TKRVParser& P, std::initializer_list<std::string_view> Terminators);
-  std::string ReadBranch(TKRVParser& P, bool RepeatBody = false);
+  // CASE: whether a label list holds the selector.
   bool MatchCaseLabels(std::string_view Labels, std::int64_t Selector);
 
   // Statements.
@@ -171,7 +183,8 @@ class TKorvo {
   void RunFor(TKRVParser& P);
   void RunWhile(TKRVParser& P);
   void RunRepeat(TKRVParser& P);
-  void CallProcedure(TKRVParser& P, const std::string& Name);
+  bool RunLoopBody(const std::vector<TText>& Body);
+  void EndLoop();
 
   TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,
                          std::uint8_t VarType);
@@ -181,21 +194,15 @@ class TKorvo {
 
   // The built-in catalogue, declared once by the constructor.
   void DeclareCatalogue();
-  // Reads one argument text per parameter of Proto from P (which stands on the first argument) and
-  // evaluates them left to right; only when all are evaluated are they stored into Proto's records,
-  // so a call nested in a later argument cannot disturb the arguments of this call. Leaves P on the
-  // token that ended the last argument.
-  void BindArguments(TKRVParser& P, TPrototype& Proto);
-  // Drops the STRING argument copies of the call that has just run.
-  static void ReleaseArguments(TPrototype& Proto);
 
   bool FBreak = false;
   bool FContinue = false;
   bool FExit = false;
+  // The declared procedures and functions, built-in and host, under their upper-case names.
   TRoutineList FProcList;
   TRoutineList FFuncList;
+  // The variables and constants of the host and of the running script.
   TVarList FVarList;
-  std::unique_ptr<TKRVParser> FParser;
   TStrings FDefine;
   TStrings FSource;
   TStrings FDeclarePrototype;

@@ -3,18 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "script/cut_at_nul.h"
 #include "script/korvo.h"
 
 namespace korvo {
-namespace {
-
-// A text stored in a record ends at its first NUL byte.
-std::string_view UpToNul(std::string_view text) {
-  const auto nul = text.find('\0');
-  return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
-
-}  // namespace
 
 // A new host-defined record under Name; the duplicate-name error when the name is taken.
 TVarRecord& TKorvo::AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,

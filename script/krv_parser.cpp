@@ -24,23 +24,8 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 bool HasClass(char c, unsigned cls) { return (kClass[static_cast<unsigned char>(c)] & cls) != 0; }
 bool IsDigit(char c) { return HasClass(c, kDigit); }
 bool IsHexDigit(char c) { return HasClass(c, kHex); }
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperChar(c);
-  return out;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-  }
-  return true;
-}
 
 TKRVParser::TKRVParser(std::string_view text)
     : FLength(text.size()) {

@@ -1,13 +1,16 @@
 #pragma once
-// TKRVParser: the scanner under every part of the engine. It owns one copy of its text and walks it
-// one token at a time; Next works in place and allocates nothing.
+// The tokenizer under every part of the engine, and the kinds of token it tells apart.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "script/ascii_case.h"
+
 namespace korvo {
 
+// The kind of one token: end of text, a one-byte symbol, a string or character-code literal, a number
+// without or with a fraction or exponent, a "//" comment, a name or word, or a two-byte operator.
 enum TTokenKind : std::uint8_t {
   tkEOF = 0,
   tkSymbol = 1,
@@ -19,18 +22,9 @@ enum TTokenKind : std::uint8_t {
   tkOperator = 100,
 };
 
+// TKRVParser: the tokenizer. It owns one copy of a script text and walks it one token at a time;
+// Next works in place and allocates nothing.
 class TKRVParser {
-  static bool SameLetters(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i];
-      char y = b[i];
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-      if (x != y) return false;
-    }
-    return true;
-  }
-
  public:
   explicit TKRVParser(std::string_view text);
   TKRVParser(const TKRVParser&) = delete;
@@ -44,9 +38,9 @@ class TKRVParser {
   std::string TokenText() const { return std::string(Token()); }
   // ASCII letters upper-cased; every other byte as it is.
   std::string TokenTextUpper() const;
-  // True when the current token equals s without regard to ASCII letter case. Inline with the
-  // length test first: the evaluators try many operators on every token, and most differ in length.
-  bool Is(std::string_view s) const { return Token().size() == s.size() && SameLetters(Token(), s); }
+  // True when the current token equals s without regard to ASCII letter case. Inline: the
+  // evaluators try many operators on every token, and most differ in length at once.
+  bool Is(std::string_view s) const { return EqualsIgnoreCase(Token(), s); }
   // Like Is; on a match advances to the next token.
   bool Accept(std::string_view s) {
     if (!Is(s)) return false;
@@ -72,9 +66,5 @@ class TKRVParser {
   TTokenKind FKind = tkEOF;
   std::size_t FLength;
 };
-
-// ASCII upper-casing used for keywords and names; lengths never change.
-std::string UpperAscii(std::string_view s);
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace korvo

@@ -9,6 +9,19 @@
 
 namespace korvo {
 
+// One pass of a loop body; false once BREAK or EXIT ends the loop. CONTINUE ends only the pass.
+bool TKorvo::RunLoopBody(const std::vector<TText>& Body) {
+  FContinue = false;
+  RunSplitStatements(Body);
+  return !(FExit || FBreak);
+}
+
+// BREAK and CONTINUE belong to the innermost loop and end with it; EXIT goes on outwards.
+void TKorvo::EndLoop() {
+  FBreak = false;
+  FContinue = false;
+}
+
 // For -> "FOR" Variable ":=" Start ("TO"|"DOWNTO") End "DO" Branch
 void TKorvo::RunFor(TKRVParser& P) {
   P.Next();
@@ -39,15 +52,12 @@ void TKorvo::RunFor(TKRVParser& P) {
     do {
       // Per-iteration writes go straight to the record and raise no host event.
       var->IntValue = static_cast<std::int32_t>(i);
-      FContinue = false;
-      RunSplitStatements(body);
-      if (FExit || FBreak) break;
+      if (!RunLoopBody(body)) break;
       i = down ? i - 1u : i + 1u;
       --count;
     } while (count != 0);
   }
-  FBreak = false;
-  FContinue = false;
+  EndLoop();
 }
 
 // While -> "WHILE" Condition "DO" Branch
@@ -59,12 +69,9 @@ void TKorvo::RunWhile(TKRVParser& P) {
   const TText bodyText = ReadBranchText(P, false);
   const std::vector<TText> body = SplitStatements(bodyText.View());
   while (EvalInteger(condition.View()) != 0) {
-    FContinue = false;
-    RunSplitStatements(body);
-    if (FExit || FBreak) break;
+    if (!RunLoopBody(body)) break;
   }
-  FBreak = false;
-  FContinue = false;
+  EndLoop();
 }
 
 // Repeat -> "REPEAT" StatementList "UNTIL" Condition
@@ -75,13 +82,10 @@ void TKorvo::RunRepeat(TKRVParser& P) {
   const TText condition = ReadUntilText(P, {";"});
   P.Next();
   for (;;) {
-    FContinue = false;
-    RunSplitStatements(body);
-    if (FExit || FBreak) break;
+    if (!RunLoopBody(body)) break;
     if (EvalInteger(condition.View()) != 0) break;
   }
-  FBreak = false;
-  FContinue = false;
+  EndLoop();
 }
 
 }  // namespace korvo

@@ -1,12 +1,12 @@
 // The real family: EvalReal, the four levels of the real grammar, and the text-to-real rule.
-#include <locale.h>
-
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "script/digits.h"
 #include "script/korvo.h"
 #include "script/relation.h"
 #include "script/real_math.h"
@@ -14,13 +14,32 @@
 namespace korvo {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 double Truth(bool b) { return b ? -1.0 : 0.0; }
 
-// strtod in the "C" locale, whatever locale the host has set: the decimal point is always ".".
-double StrToDoubleC(const char* text) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(text, nullptr, c_locale);
+// Whether a number of the normal form below that lies outside the double range is too large rather
+// than too small: the position of its first significant digit, moved by the exponent, is above the
+// decimal point.
+bool IsBeyondMaximum(std::string_view normal) {
+  std::size_t i = normal.front() == '-' ? 1 : 0;
+  std::int64_t point = 0;  // the decimal exponent of the first significant digit, plus one
+  while (i < normal.size() && normal[i] == '0') ++i;
+  if (i < normal.size() && IsDecimalDigit(normal[i])) {
+    while (i < normal.size() && IsDecimalDigit(normal[i])) ++point, ++i;
+  } else if (i < normal.size() && normal[i] == '.') {
+    ++i;
+    while (i < normal.size() && normal[i] == '0') --point, ++i;
+  }
+  const std::size_t e = normal.find('e');
+  std::int64_t exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t j = e + 1;
+    const bool negative = normal[j] == '-';
+    if (normal[j] == '-' || normal[j] == '+') ++j;
+    // Exponents this large decide the question alone; longer ones are cut off here.
+    for (; j < normal.size() && exponent < 1000000000; ++j) exponent = exponent * 10 + (normal[j] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return point + exponent > 0;
 }
 
 }  // namespace
@@ -30,13 +49,16 @@ bool TextToReal(std::string_view Text, double& Value) {
   std::size_t i = 0;
   const std::size_t n = Text.size();
   while (i < n && Text[i] == ' ') ++i;
-  // The number is rebuilt in a form strtod reads the same way everywhere: a missing integer part
-  // or exponent becomes 0.
+  // The number is rebuilt in the form std::from_chars reads: no "+" sign, and a missing integer
+  // part or exponent becomes 0.
   std::string normal;
   normal.reserve(n + 3);
-  if (i < n && (Text[i] == '+' || Text[i] == '-')) normal.push_back(Text[i++]);
+  if (i < n && (Text[i] == '+' || Text[i] == '-')) {
+    if (Text[i] == '-') normal.push_back('-');
+    ++i;
+  }
   const std::size_t int_start = i;
-  while (i < n && IsDigit(Text[i])) ++i;
+  while (i < n && IsDecimalDigit(Text[i])) ++i;
   bool has_mantissa = i > int_start;
   if (has_mantissa) {
     normal.append(Text.substr(int_start, i - int_start));
@@ -48,7 +70,7 @@ bool TextToReal(std::string_view Text, double& Value) {
     normal.push_back('.');
     ++i;
     const std::size_t frac_start = i;
-    while (i < n && IsDigit(Text[i])) ++i;
+    while (i < n && IsDecimalDigit(Text[i])) ++i;
     normal.append(Text.substr(frac_start, i - frac_start));
   }
   if (!has_mantissa) return false;
@@ -57,7 +79,7 @@ bool TextToReal(std::string_view Text, double& Value) {
     ++i;
     if (i < n && (Text[i] == '+' || Text[i] == '-')) normal.push_back(Text[i++]);
     const std::size_t exp_start = i;
-    while (i < n && IsDigit(Text[i])) ++i;
+    while (i < n && IsDecimalDigit(Text[i])) ++i;
     if (i == exp_start) {
       normal.push_back('0');
     } else {
@@ -66,7 +88,15 @@ bool TextToReal(std::string_view Text, double& Value) {
   }
   while (i < n && Text[i] == ' ') ++i;
   if (i != n) return false;
-  const double v = StrToDoubleC(normal.c_str());
+  double v = 0.0;
+  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), v);
+  if (error == std::errc::result_out_of_range) {
+    // Too large a number is no number; too small a one reads as zero.
+    if (IsBeyondMaximum(normal)) return false;
+    v = normal.front() == '-' ? -0.0 : 0.0;
+  } else if (error != std::errc() || end != normal.data() + normal.size()) {
+    return false;
+  }
   if (std::isinf(v) || std::isnan(v)) return false;
   Value = v;
   return true;

@@ -4,28 +4,14 @@
 #include <vector>
 
 #include "platform/message_pump.h"
+#include "script/cut_at_nul.h"
 #include "script/korvo.h"
 #include "script/statement_scanner.h"
 
 namespace korvo {
-namespace {
-
-// A stored value ends at its first NUL byte.
-void CutAtNul(std::string& s) {
-  if (const auto at = s.find('\0'); at != std::string::npos) s.resize(at);
-}
-
-}  // namespace
 
 // StatementList -> [Statement] {";" [Statement]}
-void TKorvo::RunStatements(std::string_view Text) {
-  TNestingGuard guard(*this);
-  if (FServices.Messages != nullptr) FServices.Messages->ProcessMessages();
-  for (const TText& statement : SplitStatements(Text)) {
-    if (FBreak || FContinue || FExit) return;
-    RunStatement(statement.View());
-  }
-}
+void TKorvo::RunStatements(std::string_view Text) { RunSplitStatements(SplitStatements(Text)); }
 
 // Splitting is text work alone, so a loop splits its body once; everything else happens per run.
 void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
@@ -44,25 +30,25 @@ void TKorvo::RunStatement(std::string_view Text) {
   bool called = false;
   bool assigned = false;
 
-  // Call stage. The name is copied: a host event may add routines and so move the table's entries.
+  // Call stage. The name is copied: a host event may add routines and so move the table's names.
   if (const auto at = FProcList.Find(P.Token())) {
     const std::string name = FProcList.Name(*at);
     P.Next();
-    CallProcedure(P, name);
+    CallProcedure(P, name, FProcList.Item(*at));
     called = true;
   } else if (const auto fn = FFuncList.Find(P.Token())) {
     const std::string name = FFuncList.Name(*fn);
-    const std::uint8_t resultType = FFuncList.Item(*fn).ResultType;
+    TPrototype& proto = FFuncList.Item(*fn);
     P.Next();
-    switch (resultType) {
+    switch (proto.ResultType) {
       case vtInteger:
-        CallIntFunction(P, name);
+        CallIntFunction(P, name, proto);
         break;
       case vtReal:
-        CallRealFunction(P, name);
+        CallRealFunction(P, name, proto);
         break;
       case vtString:
-        CallStrFunction(P, name);
+        CallStrFunction(P, name, proto);
         break;
       default:
         break;

@@ -1,6 +1,6 @@
 #include "script/statement_scanner.h"
 
-#include "script/korvo.h"
+#include "script/ascii_case.h"
 
 namespace korvo {
 namespace {
@@ -57,31 +57,22 @@ class TTokenText {
 // The words the scanners act on, told apart with one look at each token.
 enum class TWord : std::uint8_t { Other, Begin, End, Repeat, Until, Case, If, Else, Semicolon };
 
-// True when Token equals Upper (an upper-case word) without regard to ASCII letter case.
-bool IsWord(std::string_view Token, std::string_view Upper) {
-  if (Token.size() != Upper.size()) return false;
-  for (std::size_t i = 0; i < Token.size(); ++i) {
-    if ((Token[i] & ~0x20) != Upper[i]) return false;
-  }
-  return true;
-}
-
 TWord Classify(std::string_view Token) {
   if (Token.empty()) return TWord::Other;
   switch (Token[0] & ~0x20) {
     case 'B':
-      return IsWord(Token, "BEGIN") ? TWord::Begin : TWord::Other;
+      return EqualsIgnoreCase(Token, "BEGIN") ? TWord::Begin : TWord::Other;
     case 'C':
-      return IsWord(Token, "CASE") ? TWord::Case : TWord::Other;
+      return EqualsIgnoreCase(Token, "CASE") ? TWord::Case : TWord::Other;
     case 'E':
-      if (IsWord(Token, "END")) return TWord::End;
-      return IsWord(Token, "ELSE") ? TWord::Else : TWord::Other;
+      if (EqualsIgnoreCase(Token, "END")) return TWord::End;
+      return EqualsIgnoreCase(Token, "ELSE") ? TWord::Else : TWord::Other;
     case 'I':
-      return IsWord(Token, "IF") ? TWord::If : TWord::Other;
+      return EqualsIgnoreCase(Token, "IF") ? TWord::If : TWord::Other;
     case 'R':
-      return IsWord(Token, "REPEAT") ? TWord::Repeat : TWord::Other;
+      return EqualsIgnoreCase(Token, "REPEAT") ? TWord::Repeat : TWord::Other;
     case 'U':
-      return IsWord(Token, "UNTIL") ? TWord::Until : TWord::Other;
+      return EqualsIgnoreCase(Token, "UNTIL") ? TWord::Until : TWord::Other;
     default:
       return Token == ";" ? TWord::Semicolon : TWord::Other;
   }
@@ -170,17 +161,21 @@ TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
 }
 
 // Argument -> {token} up to "," or ")" outside parentheses
-std::string ReadArgumentText(TKRVParser& P) {
-  std::string out;
+std::string_view ReadArgument(TKRVParser& P) {
+  const auto start = static_cast<std::size_t>(P.TokenPos());
+  std::size_t end = start;
   int paren = 0;
-  while (!IsEnd(P) && !(paren == 0 && (P.Token() == "," || P.Token() == ")"))) {
-    if (P.Token() == "(") ++paren;
-    if (P.Token() == ")") --paren;
-    out += ' ';
-    out += P.Token();
-    P.Next();
+  for (; !IsEnd(P); P.Next()) {
+    const std::string_view token = P.Token();
+    if (P.Kind() == tkSymbol && token.size() == 1) {
+      const char c = token.front();
+      if (paren == 0 && (c == ',' || c == ')')) break;
+      if (c == '(') ++paren;
+      if (c == ')') --paren;
+    }
+    end = static_cast<std::size_t>(P.TokenPos()) + token.size();
   }
-  return out;
+  return P.Text().substr(start, end - start);
 }
 
 // LabelList -> Item {"," Item}, Item -> Expression [".." Expression]
@@ -205,11 +200,5 @@ bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_
   }
   return false;
 }
-
-std::string TKorvo::ReadUntil(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
-  return ReadUntilText(P, Terminators).Str();
-}
-
-std::string TKorvo::ReadBranch(TKRVParser& P, bool RepeatBody) { return ReadBranchText(P, RepeatBody).Str(); }
 
 }  // namespace korvo

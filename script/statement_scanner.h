@@ -1,8 +1,8 @@
 #pragma once
 // Statement scanning: cuts statement lists, branches, conditions, label items and call arguments out
 // of script text. It looks at token texts only and never at the interpreter's tables, so a keyword is
-// a keyword wherever it stands. Every text it produces reads as each token exactly as written plus
-// one blank, so a produced text tokenizes again into the same tokens.
+// a keyword wherever it stands. Every text it produces, but a call's argument, reads as each token
+// exactly as written plus one blank, so a produced text tokenizes again into the same tokens.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -51,8 +51,9 @@ TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Termi
 // an ELSE that belongs to no IF inside it. The closing token stays current.
 TText ReadBranchText(TKRVParser& P, bool RepeatBody);
 
-// One argument of a call: tokens up to a "," or ")" outside parentheses, each with a blank in front.
-std::string ReadArgumentText(TKRVParser& P);
+// One argument of a call: the tokens from the current one up to a "," or ")" outside parentheses,
+// as written in P's text (a view into it); the token that ended the argument stays current.
+std::string_view ReadArgument(TKRVParser& P);
 
 // Walks the label list of a CASE branch item by item (items end at "," outside parentheses) and
 // calls Test(Lo, Hi) with the texts on both sides of the item's first "..", or with the item twice.

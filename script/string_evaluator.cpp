@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/digits.h"
 #include "script/korvo.h"
 #include "script/relation.h"
 
@@ -9,13 +10,6 @@ namespace korvo {
 namespace {
 
 std::string Truth(bool b) { return b ? "-1" : "0"; }
-
-int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ std::string DecodeStrLiteral(std::string_view TokenText) {
   int code = 0;
   bool valid = !digits.empty();
   for (char c : digits) {
-    const int d = DigitValue(c, hex);
+    const int d = DigitValue(c, hex ? 16 : 10);
     if (d < 0) {
       valid = false;
       break;

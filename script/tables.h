@@ -1,7 +1,6 @@
 #pragma once
 // The records of the interpreter's tables and the sorted, case-insensitive table that holds them.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,13 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "script/ascii_case.h"
+
 namespace korvo {
 
+// The type of a script value: of a variable, a parameter or a function's result.
 enum TValueType : std::uint8_t { vtInteger = 0, vtReal = 1, vtString = 2 };
+// What a procedure gives back: nothing.
+struct TNoValue {};
 // ExprType's answer when the current token fixes no type.
 inline constexpr int kNoType = -1;
 
-// Entry of FVarList.
+// A variable or constant of the script or the host: the entry of FVarList.
 struct TVarRecord {
   bool HostDefined = false;
   bool ReadOnly = false;
@@ -43,7 +47,8 @@ struct TParam {
 };
 using TParamList = std::vector<TParam>;
 
-// Entry of FProcList or FFuncList.
+// A declared routine, built-in or host, as its prototype line declares it: the entry of FProcList
+// or FFuncList.
 struct TPrototype {
   bool BuiltIn = false;
   std::int32_t Index = 0;
@@ -72,7 +77,7 @@ class TSortedTable {
       const TSlot s = FSlots[i];
       if (s.Pos == 0) return std::nullopt;
       const Entry& e = FEntries[s.Pos - 1];
-      if (s.Hash == h && e.Name.size() == name.size() && Compare(e.Name, name) == 0) return s.Pos - 1;
+      if (s.Hash == h && EqualsIgnoreCase(e.Name, name)) return s.Pos - 1;
     }
   }
   Record* Lookup(std::string_view name) const {
@@ -104,27 +109,13 @@ class TSortedTable {
   Record& Item(std::size_t at) const { return *FEntries[at].Item; }
 
   // Case-insensitive ordering: ASCII letters fold to upper case, other bytes compare unsigned.
-  static int Compare(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char x = kFold[static_cast<unsigned char>(a[i])];
-      const unsigned char y = kFold[static_cast<unsigned char>(b[i])];
-      if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-  }
+  static int Compare(std::string_view a, std::string_view b) { return CompareIgnoreCase(a, b); }
 
  private:
-  // Every byte folded to upper case, looked up rather than tested: names are compared on every use.
-  static constexpr std::array<unsigned char, 256> kFold = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return t;
-  }();
   // FNV-1a over the folded bytes, so that names that Compare equal hash alike.
   static std::uint32_t HashName(std::string_view name) {
     std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ kFold[static_cast<unsigned char>(c)]) * 16777619u;
+    for (char c : name) h = (h ^ FoldedByte(c)) * 16777619u;
     return h;
   }
   // One slot of the open-addressing index: Pos is the entry's position plus one, 0 for a free slot.
@@ -162,6 +153,7 @@ class TSortedTable {
   mutable bool FStale = true;
 };
 
+// The tables of variables (FVarList) and of routines (FProcList, FFuncList).
 using TVarList = TSortedTable<TVarRecord>;
 using TRoutineList = TSortedTable<TPrototype>;
 

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/sys_error.h"
+#include "platform/messages.h"
 #include "platform/text_lines.h"
 
 namespace tavrel::platform {
@@ -18,11 +19,11 @@ namespace tavrel::platform {
 namespace {
 
 std::string OpenFailure(const std::string& path, const std::string& detail) {
-  return "ファイル[" + path + "]を開けません (" + detail + ")";
+  return FormatText(MessageId::FileOpen, {path, detail});
 }
 
 std::string CreateFailure(const std::string& path, const std::string& detail) {
-  return "ファイル[" + path + "]を作成できません (" + detail + ")";
+  return FormatText(MessageId::FileCreate, {path, detail});
 }
 
 // Reads everything from an open descriptor; the errno of the failed read, or 0.
@@ -106,7 +107,7 @@ std::vector<std::string> LoadExclusionList(const std::string& path) {
     // Another launch may have created it in the meantime: read that one.
     if (errno != EEXIST) throw PlatformError(CreateFailure(path, SysCallError("open", errno)));
   }
-  throw PlatformError(OpenFailure(path, "open: the file keeps vanishing"));
+  throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
 }
 
 }  // namespace tavrel::platform

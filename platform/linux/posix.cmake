@@ -6,4 +6,4 @@ add_library(tavrel_platform_posix STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/files.cpp
 )
-target_link_libraries(tavrel_platform_posix PUBLIC tavrel_platform_api PRIVATE rt)
+target_link_libraries(tavrel_platform_posix PUBLIC tavrel_platform_api PRIVATE rt tavrel_messages)

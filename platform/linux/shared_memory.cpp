@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/linux/posix_shared_memory.h"
 #include "platform/linux/sys_error.h"
+#include "platform/messages.h"
 #include "platform/shared_memory.h"
 
 namespace tavrel::platform {
@@ -31,7 +32,7 @@ std::string Component(const std::string& name) {
 class PosixSharedMemory : public SharedMemory {
  public:
   PosixSharedMemory(const std::string& name, std::size_t size) : size_(size) {
-    if (size == 0) Fail("mmap: EINVAL (empty block)");
+    if (size == 0) Fail(std::string(MessageText(MessageId::SharedMemoryEmpty)));
     SharedMemoryLocation where = LocateSharedMemory(name);
     constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
     fd_ = where.in_runtime_dir ? ::open(where.path.c_str(), kFlags, 0600) : ::shm_open(where.path.c_str(), kFlags, 0600);
@@ -39,9 +40,9 @@ class PosixSharedMemory : public SharedMemory {
 
     struct stat st{};
     if (::fstat(fd_, &st) != 0) Fail(SysCallError("fstat", errno));
-    if (!S_ISREG(st.st_mode)) Fail("fstat: not a regular file");
-    if (st.st_uid != ::geteuid()) Fail("fstat: EPERM (owned by uid " + std::to_string(st.st_uid) + ")");
-    if ((st.st_mode & 077) != 0) Fail("fstat: EPERM (accessible to other users)");
+    if (!S_ISREG(st.st_mode)) Fail(std::string(MessageText(MessageId::SharedMemoryNotRegularFile)));
+    if (st.st_uid != ::geteuid()) Fail(FormatText(MessageId::SharedMemoryOwner, {std::to_string(st.st_uid)}));
+    if ((st.st_mode & 077) != 0) Fail(std::string(MessageText(MessageId::SharedMemoryOpenToOthers)));
 
     struct flock lock{};
     lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
@@ -62,7 +63,7 @@ class PosixSharedMemory : public SharedMemory {
     }
 
     if (::fstat(fd_, &st) != 0) Fail(SysCallError("fstat", errno));
-    if (static_cast<std::size_t>(st.st_size) < size) Fail("fstat: EINVAL (block smaller than requested)");
+    if (static_cast<std::size_t>(st.st_size) < size) Fail(std::string(MessageText(MessageId::SharedMemoryTooSmall)));
     void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (view == MAP_FAILED) Fail(SysCallError("mmap", errno));
     data_ = static_cast<std::byte*>(view);

@@ -16,6 +16,7 @@
 #include "platform/linux/x11_property_cache.h"
 #include "platform/linux/x11_text.h"
 #include "platform/linux/xcb_reply.h"
+#include "platform/messages.h"
 
 namespace tavrel::platform {
 namespace {
@@ -49,8 +50,8 @@ struct Atoms {
   xcb_atom_t wm_state = XCB_ATOM_NONE;
 };
 
-std::string OpenFailedMessage(const std::string& display) { return "ディスプレイ[" + display + "]を開けません"; }
-std::string LostMessage(const std::string& display) { return "ディスプレイ[" + display + "]との接続が切れました"; }
+std::string OpenFailedMessage(const std::string& display) { return FormatText(MessageId::DisplayOpen, {display}); }
+std::string LostMessage(const std::string& display) { return FormatText(MessageId::DisplayLost, {display}); }
 
 // The X id of a handle, or XCB_WINDOW_NONE for none or a value no X window can have.
 xcb_window_t ToXid(WindowHandle wnd) {

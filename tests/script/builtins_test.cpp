@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/collation.h"
 #include "platform/dialogs.h"
 #include "platform/process_launcher.h"
+#include "script/builtins.h"
 #include "script/korvo.h"
 #include "tests/script/script_errors.h"
 
@@ -97,12 +101,48 @@ TEST(IntegerBuiltInErrors, TruncAndRoundOutOfRange) {
   EXPECT_EQ(k.EvalInteger("Trunc(0 - 9223372036854775808.0)"), INT64_MIN);
 }
 
-TEST(IntegerBuiltInErrors, UnknownBuiltInIndexNamesTheCurrentToken) {
+// A built-in runs only the row with its Index that serves its kind and result type.
+TEST(BuiltInDispatch, UnknownBuiltInIndexNamesTheCurrentToken) {
   TKorvo k;
   k.DeclareRoutine("function Odd(X:Integer):Integer;Index $2099;", true);
   k.DeclareRoutine("function Odd2:Real;Index $1001;", true);
+  k.DeclareRoutine("function Odd3:Integer;Index $0002;", true);
+  k.DeclareRoutine("procedure Odd4;Index $0003;", true);
+  k.DeclareRoutine("procedure Odd5(X:Integer);Index $2003;", true);
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger("Odd(1)"); }), "script: 未宣言の組み込み関数です[)]");
   EXPECT_EQ(ErrorOf([&] { k.EvalReal("Odd2 + 1"); }), "script: 未宣言の組み込み関数です[+]");
+  EXPECT_EQ(ErrorOf([&] { k.EvalInteger("Odd3 + 1"); }), "script: 未宣言の組み込み関数です[+]");
+  EXPECT_EQ(ErrorOf([&] { k.RunStatements("Odd4"); }), "script: 未宣言の組み込み手続きです[]");
+  EXPECT_EQ(ErrorOf([&] { k.RunStatements("Odd5(1)"); }), "script: 未宣言の組み込み手続きです[)]");
+}
+
+// The constructor declares each row from its own prototype line, and a call runs the row found by
+// the declared Index: so the row's Index must be the one its line declares, no two rows may share
+// one, and its function must serve the kind and result type that its line declares.
+TEST(BuiltInCatalogue, EveryRowServesWhatItsLineDeclares) {
+  TKorvo k;
+  for (const TBuiltIn& row : BuiltInCatalogue()) {
+    TKRVParser p(row.Prototype);
+    const bool function = p.Is("function");
+    p.Next();
+    const TPrototype* proto = (function ? k.FuncList() : k.ProcList()).Lookup(p.Token());
+    ASSERT_NE(proto, nullptr) << row.Prototype;
+    EXPECT_TRUE(proto->BuiltIn) << row.Prototype;
+    EXPECT_EQ(proto->Index, row.Index) << row.Prototype;
+    EXPECT_EQ(FindBuiltIn(row.Index), &row) << "a second row with the Index of " << row.Prototype;
+    bool serves = false;
+    if (!function) {
+      serves = BuiltInFunction<TNoValue>(row) != nullptr;
+    } else if (proto->ResultType == vtInteger) {
+      serves = BuiltInFunction<std::int64_t>(row) != nullptr;
+    } else if (proto->ResultType == vtReal) {
+      serves = BuiltInFunction<double>(row) != nullptr;
+    } else {
+      serves = BuiltInFunction<std::string>(row) != nullptr;
+    }
+    EXPECT_TRUE(serves) << row.Prototype;
+  }
+  EXPECT_EQ(BuiltInCatalogue().size(), k.ProcList().Count() + k.FuncList().Count());
 }
 
 // Records what the services were asked and answers with fixed values.
@@ -162,6 +202,29 @@ TEST(ServiceBuiltIns, PosFollowsTheShiftJisCodePage) {
   // 0x82 0xA0 is one double-byte character; "\xA0" inside it is no match, the later one is.
   EXPECT_EQ(k.EvalInteger("Pos(#$A0, #$82#$A0#$A0)"), 3);
   EXPECT_EQ(k.EvalInteger("Pos(#$82#$A0, 'a' + #$82#$A0)"), 2);
+}
+
+class RecordingClock : public tavrel::platform::Clock {
+ public:
+  void Sleep(std::uint32_t ms) override { sleeps.push_back(ms); }
+  std::uint32_t TickCount() override { return 0; }
+  std::vector<std::uint32_t> sleeps;
+};
+
+TEST(SleepProcedure, TakesTheLow32BitsAsUnsignedMilliseconds) {
+  RecordingClock clock;
+  TKorvoServices services;
+  services.Clock = &clock;
+  TKorvo k(services);
+  k.RunStatements("Sleep(10) ; sleep(-1) ; SLEEP(4294967306) ; Sleep('7')");
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{10, 4294967295u, 10, 7}));
+}
+
+TEST(SleepProcedure, WithoutClockSleepsForReal) {
+  TKorvo k;
+  const auto started = std::chrono::steady_clock::now();
+  k.RunStatements("Sleep(20)");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(20));
 }
 
 }  // namespace

@@ -126,16 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArgumentText, EndsAtCommaOrParenthesisOutsideNesting) {
   TKRVParser p("( 'a,b' + s , Copy ( s , 1 , 2 ) ) ; x");
   p.Next();
-  EXPECT_EQ(ReadArgumentText(p), " 'a,b' + s");
+  EXPECT_EQ(ReadArgument(p), "'a,b' + s");
   EXPECT_EQ(p.TokenText(), ",");
   p.Next();
-  EXPECT_EQ(ReadArgumentText(p), " Copy ( s , 1 , 2 )");
+  EXPECT_EQ(ReadArgument(p), "Copy ( s , 1 , 2 )");
   EXPECT_EQ(p.TokenText(), ")");
   p.Next();
   p.Next();
-  EXPECT_EQ(ReadArgumentText(p), " x");
+  EXPECT_EQ(ReadArgument(p), "x");
   EXPECT_EQ(p.Kind(), tkEOF);
-  EXPECT_EQ(ReadArgumentText(p), "");
+  EXPECT_EQ(ReadArgument(p), "");
+  // The argument is cut out of the text as written, blanks inside it included.
+  TKRVParser q("(a+b  * c,d)");
+  q.Next();
+  EXPECT_EQ(ReadArgument(q), "a+b  * c");
 }
 
 struct LabelCase {

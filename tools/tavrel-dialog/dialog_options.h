@@ -21,6 +21,4 @@ struct DialogOptions {
 // Parses argv after the program name. Returns nothing and sets error on a usage error.
 std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& args, std::string& error);
 
-extern const char kUsage[];
-
 }  // namespace tavrel::dialog

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/messages.h"
+
 namespace tavrel::dialog {
 
 namespace {
@@ -16,8 +18,12 @@ void SelectAll(GtkWidget* entry, gpointer) { gtk_editable_select_region(GTK_EDIT
 
 std::optional<std::string> RunInputBox(const std::string& title, const std::string& prompt,
                                        const std::string& default_text) {
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "OK", GTK_RESPONSE_OK,
-                                                  "キャンセル", GTK_RESPONSE_CANCEL, nullptr);
+  using platform::MessageId;
+  using platform::MessageText;
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL,
+                                                  MessageText(MessageId::ButtonOk).data(), GTK_RESPONSE_OK,
+                                                  MessageText(MessageId::ButtonCancel).data(), GTK_RESPONSE_CANCEL,
+                                                  nullptr);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);

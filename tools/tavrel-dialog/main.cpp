@@ -1,11 +1,12 @@
 // tavrel-dialog: shows one dialog for Tavrel and reports the answer on standard output and in the exit
-// status (see kUsage).
+// status (see its usage text).
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "tools/tavrel-dialog/dialog_options.h"
 #include "tools/tavrel-dialog/display_text.h"
 #include "tools/tavrel-dialog/input_box.h"
@@ -28,15 +29,18 @@ void PrintLine(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace tavrel::dialog;
+  using tavrel::platform::FormatText;
+  using tavrel::platform::MessageId;
+  const std::string usage(tavrel::platform::MessageText(MessageId::DialogUsage));
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<DialogOptions> options = ParseDialogOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "tavrel-dialog: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "tavrel-dialog: %s\n%s", error.c_str(), usage.c_str());
     return kExitUsage;
   }
   if (options->kind == DialogKind::Help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(usage.c_str(), stdout);
     return kExitAnswered;
   }
 
@@ -44,7 +48,9 @@ int main(int argc, char** argv) {
   // and so do its dialogs.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "tavrel-dialog: cannot open display '%s'\n", g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "");
+    const char* display = g_getenv("DISPLAY");
+    const std::string text = FormatText(MessageId::DialogNoDisplay, {display ? display : ""});
+    std::fprintf(stderr, "tavrel-dialog: %s\n", text.c_str());
     return kExitNoDisplay;
   }
   g_set_prgname("tavrel-dialog");
@@ -54,7 +60,8 @@ int main(int argc, char** argv) {
     case DialogKind::Message: {
       const std::optional<int> code = RunMessageBox(title, ToDisplayText(options->text), options->flags);
       if (!code) {
-        std::fprintf(stderr, "tavrel-dialog: no button set %u\n", options->flags & 0xFu);
+        const std::string button_set = std::to_string(options->flags & 0xFu);
+        std::fprintf(stderr, "tavrel-dialog: %s\n", FormatText(MessageId::DialogNoButtonSet, {button_set}).c_str());
         return kExitUsage;
       }
       PrintLine(std::to_string(*code));

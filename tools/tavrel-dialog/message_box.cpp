@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/messages.h"
+
 namespace tavrel::dialog {
 
 namespace {
@@ -43,17 +45,22 @@ std::optional<ButtonSet> ButtonSetFor(std::uint32_t flags) {
   }
 }
 
+using platform::MessageId;
+
+// A catalogue text for GTK, which takes NUL-terminated labels.
+const char* Label(MessageId id) { return platform::MessageText(id).data(); }
+
 const char* ButtonLabel(int code) {
   switch (code) {
-    case kIdOk: return "OK";
-    case kIdCancel: return "キャンセル";
-    case kIdAbort: return "中止(_A)";
-    case kIdRetry: return "再試行(_R)";
-    case kIdIgnore: return "無視(_I)";
-    case kIdYes: return "はい(_Y)";
-    case kIdNo: return "いいえ(_N)";
-    case kIdTryAgain: return "再実行(_T)";
-    case kIdContinue: return "続行(_C)";
+    case kIdOk: return Label(MessageId::ButtonOk);
+    case kIdCancel: return Label(MessageId::ButtonCancel);
+    case kIdAbort: return Label(MessageId::ButtonAbort);
+    case kIdRetry: return Label(MessageId::ButtonRetry);
+    case kIdIgnore: return Label(MessageId::ButtonIgnore);
+    case kIdYes: return Label(MessageId::ButtonYes);
+    case kIdNo: return Label(MessageId::ButtonNo);
+    case kIdTryAgain: return Label(MessageId::ButtonTryAgain);
+    case kIdContinue: return Label(MessageId::ButtonContinue);
     default: return "?";
   }
 }
@@ -148,7 +155,7 @@ std::optional<int> RunMessageBox(const std::string& title, const std::string& te
 void RunErrorBox(const std::string& title, const std::string& text) {
   GtkWidget* dialog = NewMessageDialog(title, text, GTK_MESSAGE_ERROR);
   AddIcon(dialog, "dialog-error");
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), Label(MessageId::ButtonOk), GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/linux/posix_clock.h"
 #include "platform/linux/sysfs_power_source.h"
+#include "platform/messages.h"
 #include "script/krv_parser.h"
 
 namespace tavrel {
@@ -23,23 +24,11 @@ namespace {
 constexpr int kScriptFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr char kUsage[] =
-    "usage: tavrel-eval [--set NAME=VALUE]... [--define SYMBOL]... [--runs N] SCRIPT\n"
-    "       tavrel-eval --status\n"
-    "\n"
-    "Runs SCRIPT as Tavrel does in script mode and prints the text it leaves in `result`,\n"
-    "one line per run. The published names carry the current power status.\n"
-    "\n"
-    "  --set NAME=VALUE  give the published INTEGER name NAME (any letter case) the signed\n"
-    "                    64-bit decimal VALUE before every run\n"
-    "  --define SYMBOL   add the line SYMBOL to the defined symbols that IsDefine looks at\n"
-    "  --runs N          run the script cycle N times (default 1)\n"
-    "  --status          print every published name with its current value and exit\n"
-    "  --help            print this text and exit\n"
-    "  --version         print the version and exit\n"
-    "\n"
-    "Exit status: 0 success, 1 the script failed (its message goes to standard error),\n"
-    "2 wrong usage or an unreadable script.\n";
+// The catalogue keeps its texts NUL-terminated, as the C printing functions here need them.
+const char* const kUsage = platform::MessageText(platform::MessageId::EvalUsage).data();
+
+using platform::FormatText;
+using platform::MessageId;
 
 struct Options {
   std::vector<std::pair<std::string, std::int64_t>> sets;
@@ -96,41 +85,41 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     auto value = [&]() -> std::string {
       if (inline_value) return *inline_value;
-      if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+      if (i + 1 >= args.size()) throw UsageError(FormatText(MessageId::EvalOptionNeedsValue, {arg}));
       return args[++i];
     };
     if (arg == "--set") {
       const std::string item = value();
       const auto eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError("--set takes NAME=VALUE, not '" + item + "'");
+      if (eq == std::string::npos) throw UsageError(FormatText(MessageId::EvalSetNeedsPair, {item}));
       const auto name = PublishedIntegerName(item.substr(0, eq));
-      if (!name) throw UsageError("'" + item.substr(0, eq) + "' is not a published INTEGER name");
+      if (!name) throw UsageError(FormatText(MessageId::EvalNotPublishedName, {item.substr(0, eq)}));
       const auto number = ParseInt64(item.substr(eq + 1));
-      if (!number) throw UsageError("'" + item.substr(eq + 1) + "' is not a signed 64-bit decimal integer");
+      if (!number) throw UsageError(FormatText(MessageId::EvalNotInt64, {item.substr(eq + 1)}));
       options.sets.emplace_back(*name, *number);
     } else if (arg == "--define") {
       options.defines.push_back(value());
     } else if (arg == "--runs") {
       const std::string text = value();
       const auto number = ParseInt64(text);
-      if (!number || *number < 1) throw UsageError("--runs takes a whole number of at least 1, not '" + text + "'");
+      if (!number || *number < 1) throw UsageError(FormatText(MessageId::EvalBadRuns, {text}));
       options.runs = static_cast<long>(*number);
     } else if (arg == "--status" && !inline_value) {
       options.status = true;
     } else if (arg == "--") {
       for (++i; i < args.size(); ++i) {
-        if (options.script) throw UsageError("only one SCRIPT may be given");
+        if (options.script) throw UsageError(FormatText(MessageId::EvalOneScript));
         options.script = args[i];
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + args[i]);
+      throw UsageError(FormatText(MessageId::EvalUnknownOption, {args[i]}));
     } else {
-      if (options.script) throw UsageError("only one SCRIPT may be given");
+      if (options.script) throw UsageError(FormatText(MessageId::EvalOneScript));
       options.script = arg;
     }
   }
-  if (options.status && options.script) throw UsageError("--status takes no SCRIPT");
-  if (!options.status && !options.script) throw UsageError("no SCRIPT given");
+  if (options.status && options.script) throw UsageError(FormatText(MessageId::EvalStatusTakesNoScript));
+  if (!options.status && !options.script) throw UsageError(FormatText(MessageId::EvalNoScript));
   return options;
 }
 
@@ -163,7 +152,8 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), kUsage);
     return kUsageError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tavrel-eval: cannot read the script: %s\n\n%s", e.what(), kUsage);
+    const std::string text = FormatText(MessageId::EvalUnreadableScript, {e.what()});
+    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", text.c_str(), kUsage);
     return kUsageError;
   }
 

@@ -1,0 +1,111 @@
+#pragma once
+// The catalogue of every text the programs show to a user: one row per message, with the text as the
+// program has always shown it and an English text. Patterns mark an inserted word with "%s".
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tavrel::platform {
+
+enum class MessageId {
+  // The script engine.
+  Syntax,
+  MissingRightParen,
+  VarType,
+  FuncType,
+  Undefined,
+  NoBuiltinFunc,
+  NoBuiltinProc,
+  Definition,
+  DuplicateRoutine,
+  DuplicateParam,
+  DuplicateVar,
+  MissingEnd,
+  ReadOnly,
+  MissingOf,
+  BadExpression,
+  TooDeep,
+  Reentrant,
+  DivByZero,
+  InvalidOp,
+  FloatDivByZero,
+  FloatOverflow,
+  NotInteger,
+  // Files.
+  FileOpen,
+  FileCreate,
+  FileKeepsVanishing,
+  // The X display.
+  DisplayOpen,
+  DisplayLost,
+  // Shared memory.
+  SharedMemoryOpen,
+  SharedMemorySize,
+  SharedMemoryEmpty,
+  SharedMemoryNotRegularFile,
+  SharedMemoryOwner,
+  SharedMemoryOpenToOthers,
+  SharedMemoryTooSmall,
+  // Dialog buttons.
+  ButtonOk,
+  ButtonCancel,
+  ButtonAbort,
+  ButtonRetry,
+  ButtonIgnore,
+  ButtonYes,
+  ButtonNo,
+  ButtonTryAgain,
+  ButtonContinue,
+  // tavrel-dialog.
+  DialogUsage,
+  DialogNoKind,
+  DialogUnknownKind,
+  DialogOptionNeedsValue,
+  DialogBadFlags,
+  DialogUnknownOption,
+  DialogInputTakesNoText,
+  DialogNeedsOneText,
+  DialogNoDisplay,
+  DialogNoButtonSet,
+  // tavrel-eval.
+  EvalUsage,
+  EvalOptionNeedsValue,
+  EvalSetNeedsPair,
+  EvalNotPublishedName,
+  EvalNotInt64,
+  EvalBadRuns,
+  EvalOneScript,
+  EvalUnknownOption,
+  EvalStatusTakesNoScript,
+  EvalNoScript,
+  EvalUnreadableScript,
+};
+
+// Original: the texts as the programs show them (the Japanese ones as UTF-8).
+enum class Language { Original, English };
+
+struct MessageRow {
+  MessageId id;
+  std::string_view name;  // the id's name, for reports and checks
+  std::string_view original;
+  std::string_view english;
+};
+
+// Every row, in the order of MessageId.
+std::span<const MessageRow> MessageRows();
+
+// The pattern of id in language. Every text is a string literal, so data() is NUL-terminated.
+std::string_view MessageText(MessageId id, Language language = Language::Original);
+
+// The pattern with its placeholders replaced in order, one word each, by words: the first word replaces
+// the first "%s", the second the next "%s" after it. Only the pattern is searched, never an inserted word;
+// placeholders beyond the last word stay as they are.
+std::string FormatPattern(std::string_view pattern, std::initializer_list<std::string_view> words);
+
+// The text of id in language with its placeholders replaced by words, as FormatPattern does.
+std::string FormatText(MessageId id, std::initializer_list<std::string_view> words = {},
+                       Language language = Language::Original);
+
+}  // namespace tavrel::platform
