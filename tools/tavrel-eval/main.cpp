@@ -12,9 +12,9 @@
 #include "app/battery_status.h"
 #include "app/script_host.h"
 #include "app/script_services.h"
+#include "app/whole_number.h"
 #include "platform/files.h"
-#include "platform/linux/posix_clock.h"
-#include "platform/linux/sysfs_power_source.h"
+#include "platform/services.h"
 #include "script/krv_parser.h"
 
 namespace tavrel {
@@ -23,20 +23,15 @@ namespace {
 constexpr int kScriptFailed = 1;
 constexpr int kUsageError = 2;
 
-constexpr char kUsage[] =
+// The usage text: kUsageHead, a line per option row, kUsageTail.
+constexpr char kUsageHead[] =
     "usage: tavrel-eval [--set NAME=VALUE]... [--define SYMBOL]... [--runs N] SCRIPT\n"
     "       tavrel-eval --status\n"
     "\n"
     "Runs SCRIPT as Tavrel does in script mode and prints the text it leaves in `result`,\n"
     "one line per run. The published names carry the current power status.\n"
-    "\n"
-    "  --set NAME=VALUE  give the published INTEGER name NAME (any letter case) the signed\n"
-    "                    64-bit decimal VALUE before every run\n"
-    "  --define SYMBOL   add the line SYMBOL to the defined symbols that IsDefine looks at\n"
-    "  --runs N          run the script cycle N times (default 1)\n"
-    "  --status          print every published name with its current value and exit\n"
-    "  --help            print this text and exit\n"
-    "  --version         print the version and exit\n"
+    "\n";
+constexpr char kUsageTail[] =
     "\n"
     "Exit status: 0 success, 1 the script failed (its message goes to standard error),\n"
     "2 wrong usage or an unreadable script.\n";
@@ -58,29 +53,87 @@ class UsageError {
   std::string text_;
 };
 
-// A signed 64-bit decimal number with an optional sign and nothing else.
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  const bool negative = text[0] == '-';
-  std::uint64_t magnitude = 0;
-  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-}
-
 // The published INTEGER name as Tavrel spells it, found without regard to letter case.
 std::optional<std::string> PublishedIntegerName(std::string_view name) {
-  for (std::size_t i = 1; i < kPublishedNames.size(); ++i) {
-    if (korvo::EqualsIgnoreCase(kPublishedNames[i], name)) return std::string(kPublishedNames[i]);
+  for (const PublishedInteger& published : kPublishedIntegers) {
+    if (korvo::EqualsIgnoreCase(published.name, name)) return std::string(published.name);
   }
   return std::nullopt;
+}
+
+void SetName(Options& options, const std::string& item) {
+  const auto eq = item.find('=');
+  if (eq == std::string::npos) throw UsageError("--set takes NAME=VALUE, not '" + item + "'");
+  const auto name = PublishedIntegerName(item.substr(0, eq));
+  if (!name) throw UsageError("'" + item.substr(0, eq) + "' is not a published INTEGER name");
+  const auto number = ParseInt64(item.substr(eq + 1));
+  if (!number) throw UsageError("'" + item.substr(eq + 1) + "' is not a signed 64-bit decimal integer");
+  options.sets.emplace_back(*name, *number);
+}
+
+void SetRuns(Options& options, const std::string& text) {
+  const auto number = ParseInt64(text);
+  if (!number || *number < 1) throw UsageError("--runs takes a whole number of at least 1, not '" + text + "'");
+  options.runs = static_cast<long>(*number);
+}
+
+int PrintUsage();
+int PrintVersion();
+
+// One option: its name, its argument (empty when it takes none), its help line (a second line after
+// "\n"), and what it does. An option either sets something while the arguments are read in order, or
+// answers at once wherever it stands and ends the program with the status it returns.
+struct OptionRow {
+  std::string_view name;
+  std::string_view argument;
+  std::string_view help;
+  void (*set)(Options& options, const std::string& value);
+  int (*answer)();
+};
+
+constexpr OptionRow kOptionRows[] = {
+    {"--set", "NAME=VALUE",
+     "give the published INTEGER name NAME (any letter case) the signed\n64-bit decimal VALUE before every run",
+     SetName, nullptr},
+    {"--define", "SYMBOL", "add the line SYMBOL to the defined symbols that IsDefine looks at",
+     [](Options& options, const std::string& symbol) { options.defines.push_back(symbol); }, nullptr},
+    {"--runs", "N", "run the script cycle N times (default 1)", SetRuns, nullptr},
+    {"--status", "", "print every published name with its current value and exit",
+     [](Options& options, const std::string&) { options.status = true; }, nullptr},
+    {"--help", "", "print this text and exit", nullptr, PrintUsage},
+    {"--version", "", "print the version and exit", nullptr, PrintVersion},
+};
+
+// Where an option's help starts on its line.
+constexpr std::size_t kHelpColumn = 20;
+
+std::string Usage() {
+  std::string text = kUsageHead;
+  for (const OptionRow& row : kOptionRows) {
+    std::string line = "  " + std::string(row.name);
+    if (!row.argument.empty()) line += " " + std::string(row.argument);
+    line.resize(kHelpColumn, ' ');
+    for (char c : row.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    text += line + "\n";
+  }
+  return text + kUsageTail;
+}
+
+int PrintUsage() {
+  std::fputs(Usage().c_str(), stdout);
+  return 0;
+}
+
+int PrintVersion() {
+  std::printf("tavrel-eval %s\n", TAVREL_VERSION);
+  return 0;
+}
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -99,24 +152,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
       return args[++i];
     };
-    if (arg == "--set") {
-      const std::string item = value();
-      const auto eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError("--set takes NAME=VALUE, not '" + item + "'");
-      const auto name = PublishedIntegerName(item.substr(0, eq));
-      if (!name) throw UsageError("'" + item.substr(0, eq) + "' is not a published INTEGER name");
-      const auto number = ParseInt64(item.substr(eq + 1));
-      if (!number) throw UsageError("'" + item.substr(eq + 1) + "' is not a signed 64-bit decimal integer");
-      options.sets.emplace_back(*name, *number);
-    } else if (arg == "--define") {
-      options.defines.push_back(value());
-    } else if (arg == "--runs") {
-      const std::string text = value();
-      const auto number = ParseInt64(text);
-      if (!number || *number < 1) throw UsageError("--runs takes a whole number of at least 1, not '" + text + "'");
-      options.runs = static_cast<long>(*number);
-    } else if (arg == "--status" && !inline_value) {
-      options.status = true;
+    const OptionRow* option = FindOption(arg);
+    // An option without an argument given a value, and one that answers at once, count as unknown here.
+    if (option != nullptr && option->set != nullptr && (!option->argument.empty() || !inline_value)) {
+      option->set(options, option->argument.empty() ? std::string() : value());
     } else if (arg == "--") {
       for (++i; i < args.size(); ++i) {
         if (options.script) throw UsageError("only one SCRIPT may be given");
@@ -136,7 +175,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 void PrintStatus(ScriptHost& host) {
   const korvo::TVarList& vars = host.Interpreter().VarList();
-  for (std::string_view name : kPublishedNames) {
+  std::vector<std::string_view> names{kResultName};
+  for (const PublishedInteger& published : kPublishedIntegers) names.push_back(published.name);
+  for (std::string_view name : names) {
     const korvo::TVarRecord& var = *vars.Lookup(name);
     const std::string value = var.VarType == korvo::vtString ? var.StrValue : std::to_string(var.IntValue);
     std::printf("%s=%s\n", std::string(name).c_str(), value.c_str());
@@ -145,14 +186,8 @@ void PrintStatus(ScriptHost& host) {
 
 int Run(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
-    if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("tavrel-eval %s\n", TAVREL_VERSION);
-      return 0;
-    }
+    const OptionRow* option = FindOption(arg);
+    if (option != nullptr && option->answer != nullptr) return option->answer();
   }
   Options options;
   std::vector<std::string> source;
@@ -160,19 +195,19 @@ int Run(const std::vector<std::string>& args) {
     options = ParseOptions(args);
     if (options.script) source = LoadScriptSource(*options.script);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), kUsage);
+    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), Usage().c_str());
     return kUsageError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tavrel-eval: cannot read the script: %s\n\n%s", e.what(), kUsage);
+    std::fprintf(stderr, "tavrel-eval: cannot read the script: %s\n\n%s", e.what(), Usage().c_str());
     return kUsageError;
   }
 
-  platform::PosixClock clock;
-  platform::SysfsPowerSource power;
-  TBatteryStatus status(power);
-  ScriptServices services(clock, nullptr);
+  platform::Services services = platform::CreateServices();
+  platform::Clock& clock = *services.clock;
+  TBatteryStatus status(*services.power);
   try {
-    ScriptHost host(std::move(source), services.Services());
+    // No display connection: there are no window messages to dispatch.
+    ScriptHost host(std::move(source), ScriptServices(services, nullptr));
     for (std::string& symbol : options.defines) host.Interpreter().Define().push_back(std::move(symbol));
     host.SetUp(status, clock);
     if (options.status) {
