@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/whole_number.h"
 #include "platform/files.h"
 
 namespace tavrel {
@@ -15,13 +16,6 @@ class RealFileProbe : public FileProbe {
 };
 
 constexpr std::int64_t kScriptSizeLimit = 65536;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<std::int32_t> ParseInt32(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -38,27 +32,16 @@ std::optional<std::int32_t> ParseInt32(std::string_view s) {
     hex = true;
     s.remove_prefix(1);
   }
-  if (s.empty()) return std::nullopt;
-
-  std::uint64_t value = 0;
   if (hex) {
     // Up to 8 significant digits, taken as the 32-bit two's-complement pattern.
-    for (char c : s) {
-      int d = HexDigit(c);
-      if (d < 0) return std::nullopt;
-      value = value * 16 + static_cast<std::uint64_t>(d);
-      if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    auto pattern = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-    return negative ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(pattern)) : pattern;
+    const auto value = ParseMagnitude(s, 16, 0xFFFFFFFFu);
+    if (!value) return std::nullopt;
+    const auto pattern = static_cast<std::uint32_t>(*value);
+    return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
   }
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 2147483648u) return std::nullopt;
-  }
-  if (!negative && value > 2147483647u) return std::nullopt;
-  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(value)) : static_cast<std::int32_t>(value);
+  const auto value = ParseMagnitude(s, 10, negative ? 2147483648u : 2147483647u);
+  if (!value) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(*value) : static_cast<std::int64_t>(*value));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void RunDefaultLoop(RefreshContext& context) {
     context.status.Refresh();
     context.overlay.SetText(DefaultCaptionText(context.status));
     for (std::int32_t i = 0; i < settings.RepeatCount; ++i) {
-      context.clock.Sleep(static_cast<std::uint32_t>(settings.Interval));
+      context.services.clock->Sleep(static_cast<std::uint32_t>(settings.Interval));
       context.overlay.Refresh();
     }
     if (context.stop_requested()) return;

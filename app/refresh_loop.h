@@ -5,8 +5,7 @@
 #include "app/battery_status.h"
 #include "app/command_line.h"
 #include "caption/title_overlay.h"
-#include "platform/clock.h"
-#include "platform/message_pump.h"
+#include "platform/services.h"
 
 namespace tavrel {
 
@@ -14,8 +13,8 @@ struct RefreshContext {
   const CommandLine& settings;
   TBatteryStatus& status;
   caption::TAdtitle& overlay;
-  platform::Clock& clock;
-  platform::MessagePump& messages;
+  // The clock paces the loops; the desktop's messages are dispatched while a script runs.
+  platform::Services& services;
   // Tested once at the end of every cycle: a later launch or a termination signal asks to stop.
   std::function<bool()> stop_requested;
 };

@@ -14,10 +14,36 @@
 
 namespace tavrel {
 
-// The names published to scripts, in the order they are defined.
-inline constexpr std::array<std::string_view, 14> kPublishedNames = {
-    "result",   "ScVer", "TvVer",      "GetTickCont", "SLifePer",   "SLifeTime",   "SFullTime",
-    "FGACLine", "FGHigh", "FGLow", "FGCritical", "FGCharging", "FGNobattery", "FGUnknown"};
+// The STRING the script leaves its caption text in: writable, emptied before every run.
+inline constexpr std::string_view kResultName = "result";
+
+inline constexpr std::int64_t kScriptVersion = 10;
+inline constexpr std::int64_t kTavrelVersion = 120;
+
+// One read-only INTEGER published to scripts: its name, whether every cycle brings it up to date (else
+// it keeps its set-up value), and how its value comes from the status snapshot and the cycle's tick.
+struct PublishedInteger {
+  std::string_view name;
+  bool updated;
+  std::int64_t (*value)(const TBatteryStatus& status, std::uint32_t tick);
+};
+
+// The published integers, in the order they are defined (after kResultName).
+inline constexpr std::array<PublishedInteger, 13> kPublishedIntegers = {{
+    {"ScVer", false, [](const TBatteryStatus&, std::uint32_t) { return kScriptVersion; }},
+    {"TvVer", false, [](const TBatteryStatus&, std::uint32_t) { return kTavrelVersion; }},
+    {"GetTickCont", true, [](const TBatteryStatus&, std::uint32_t tick) -> std::int64_t { return tick; }},
+    {"SLifePer", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.LifePercent(); }},
+    {"SLifeTime", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.LifeTime(); }},
+    {"SFullTime", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.FullLifeTime(); }},
+    {"FGACLine", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.ACLineStatus()); }},
+    {"FGHigh", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.High()); }},
+    {"FGLow", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Low()); }},
+    {"FGCritical", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Critical()); }},
+    {"FGCharging", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Charging()); }},
+    {"FGNobattery", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.NoBattery()); }},
+    {"FGUnknown", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Unknown()); }},
+}};
 
 // The host routine every script may name; nothing serves it, so running a call of it ends the run.
 inline constexpr std::string_view kPrintPrototype = "procedure Print(S:String);Index 1;";

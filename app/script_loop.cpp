@@ -9,10 +9,11 @@ namespace tavrel {
 
 void RunScriptLoop(RefreshContext& context) {
   const CommandLine& settings = context.settings;
-  ScriptServices services(context.clock, &context.messages);
+  platform::Clock& clock = *context.services.clock;
 
   // Loading the script comes before anything is put into a caption, so a failure here needs no clean-up.
-  auto host = std::make_unique<ScriptHost>(LoadScriptSource(settings.ScriptFileName), services.Services());
+  auto host = std::make_unique<ScriptHost>(LoadScriptSource(settings.ScriptFileName),
+                                           ScriptServices(context.services, context.services.desktop.get()));
 
   // However the loop is left, the interpreter goes first and the caption is emptied after it.
   auto clean_up = [&] {
@@ -21,11 +22,11 @@ void RunScriptLoop(RefreshContext& context) {
     context.overlay.Refresh();
   };
   try {
-    host->SetUp(context.status, context.clock);
+    host->SetUp(context.status, clock);
     for (;;) {
-      const std::string caption = host->Cycle(context.status, context.clock);
+      const std::string caption = host->Cycle(context.status, clock);
       for (std::int32_t i = 0; i < settings.RepeatCount; ++i) {
-        context.clock.Sleep(static_cast<std::uint32_t>(settings.Interval));
+        clock.Sleep(static_cast<std::uint32_t>(settings.Interval));
         context.overlay.SetText(caption);
         context.overlay.Refresh();
       }

@@ -14,9 +14,7 @@
 #include "instance/mem.h"
 #include "platform/error_box.h"
 #include "platform/files.h"
-#include "platform/linux/posix_clock.h"
-#include "platform/linux/sysfs_power_source.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/services.h"
 #include "platform/stop_signals.h"
 
 namespace tavrel {
@@ -26,7 +24,7 @@ constexpr char kProgramName[] = "tavrel";
 
 // The program block: 0 for a normal end, 1 after an error (already shown to the user).
 int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle& overlay,
-                    platform::X11WindowSystem& windows, platform::Clock& clock) {
+                    platform::Services& services) {
   try {
     // A copy is running: ask it to stop, and that is all this launch does.
     if (mem::IsRunning()) {
@@ -37,12 +35,11 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     const CommandLine settings = ReadCommandLine(arguments);
 
     // Without a display there is nothing to serve; say so before announcing ourselves as running.
-    windows.Open();
+    services.desktop->Open();
     mem::SetRunning(true);
 
-    platform::SysfsPowerSource power;
-    TBatteryStatus status(power);
-    RefreshContext context{settings, status, overlay, clock, windows,
+    TBatteryStatus status(*services.power);
+    RefreshContext context{settings, status, overlay, services,
                            [] { return mem::IsStopRequested() || platform::StopSignalReceived(); }};
     if (settings.ScriptMode) {
       RunScriptLoop(context);
@@ -59,10 +56,10 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 int Run(const std::vector<std::string>& arguments) {
   try {
     mem::SharedBlockHolder shared_block;
-    platform::PosixClock clock;
-    platform::X11WindowSystem windows;
-    caption::TAdtitle overlay(windows, clock, platform::LoadExclusionList(platform::ExclusionListPath()));
-    return RunProgramBlock(arguments, overlay, windows, clock);
+    platform::Services services = platform::CreateServices();
+    caption::TAdtitle overlay(*services.desktop, *services.clock,
+                              platform::LoadExclusionList(platform::ExclusionListPath()));
+    return RunProgramBlock(arguments, overlay, services);
   } catch (const std::exception& e) {
     platform::ShowErrorBox(kProgramName, e.what());
     return 1;

@@ -63,7 +63,6 @@ void TAdtitle::SetText(std::string_view text) {
 
 void TAdtitle::Refresh() {
   const platform::WindowHandle foreground = GetTargetWindow();
-  FForegroundWnd = foreground;
   if (foreground != platform::kNoWindow) {
     if (foreground != FLastWnd) Restore(FLastWnd);
     FTargetWnd = foreground;

@@ -5,10 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/nul_end.h"
+
 namespace tavrel::platform {
 
 inline std::vector<std::string> SplitLines(std::string_view bytes) {
-  if (auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+  bytes = UpToNul(bytes);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

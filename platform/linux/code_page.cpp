@@ -3,22 +3,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "platform/linux/locale_environment.h"
+
 namespace tavrel::platform {
-namespace {
-
-// The value of the first of the variables that is set and not empty, as the C library picks it.
-std::string_view LocaleFromEnvironment(std::initializer_list<const char*> variables) {
-  for (const char* name : variables) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return {};
-}
-
-}  // namespace
 
 CodePage CodePageFromCodeset(std::string_view codeset) {
   std::string folded;

@@ -1,12 +1,12 @@
 #include "platform/linux/icu_collator.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/linux/icu_library.h"
+#include "platform/linux/locale_environment.h"
 
 namespace tavrel::platform {
 namespace {
@@ -69,15 +69,7 @@ bool IcuCollator::Open() {
   if (opened_) return icu_ != nullptr;
   opened_ = true;
   std::string name = requested_;
-  if (name.empty()) {
-    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-      const char* value = std::getenv(variable);
-      if (value != nullptr && *value != '\0') {
-        name = value;
-        break;
-      }
-    }
-  }
+  if (name.empty()) name = LocaleFromEnvironment({"LC_ALL", "LC_COLLATE", "LANG"});
   locale_ = IcuLocaleName(name);
   std::optional<IcuLibrary> library = IcuLibrary::Load();
   if (!library) return false;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/nul_end.h"
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/x11_property_cache.h"
 #include "platform/linux/x11_text.h"
@@ -72,7 +73,7 @@ std::string Bytes(const PropertyReply& reply) {
   if (!reply || reply->format != 8) return {};
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
   const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
-  return std::string(data, strnlen(data, length));
+  return std::string(UpToNul(std::string_view(data, length)));
 }
 
 }  // namespace

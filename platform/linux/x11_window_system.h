@@ -5,12 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message_pump.h"
-#include "platform/window_system.h"
+#include "platform/services.h"
 
 namespace tavrel::platform {
 
-class X11WindowSystem final : public WindowSystem, public MessagePump {
+class X11WindowSystem final : public Desktop {
  public:
   // display: the X display to use, as in $DISPLAY (":0"); empty means $DISPLAY itself.
   explicit X11WindowSystem(std::string display = {});
@@ -20,7 +19,7 @@ class X11WindowSystem final : public WindowSystem, public MessagePump {
 
   // Opens the display now (the window operations otherwise open it on first use). Throws
   // PlatformError naming the display when it cannot be opened; does nothing when already open.
-  void Open();
+  void Open() override;
   bool IsOpen() const;
   // The display as given, or $DISPLAY when none was given.
   std::string DisplayName() const;

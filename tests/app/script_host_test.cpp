@@ -30,8 +30,8 @@ class FakeClock : public platform::Clock {
 // The published integers as the script sees them, read back through the interpreter.
 std::vector<std::int64_t> Published(ScriptHost& host) {
   std::vector<std::int64_t> values;
-  for (std::size_t i = 1; i < kPublishedNames.size(); ++i) {
-    values.push_back(host.Interpreter().EvalInteger(std::string(kPublishedNames[i])));
+  for (const PublishedInteger& published : kPublishedIntegers) {
+    values.push_back(host.Interpreter().EvalInteger(std::string(published.name)));
   }
   return values;
 }

@@ -12,10 +12,10 @@
 #include "app/battery_status.h"
 #include "app/script_host.h"
 #include "app/script_services.h"
+#include "app/whole_number.h"
 #include "platform/files.h"
-#include "platform/linux/posix_clock.h"
-#include "platform/linux/sysfs_power_source.h"
 #include "platform/messages.h"
+#include "platform/services.h"
 #include "script/krv_parser.h"
 
 namespace tavrel {
@@ -47,29 +47,68 @@ class UsageError {
   std::string text_;
 };
 
-// A signed 64-bit decimal number with an optional sign and nothing else.
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  const bool negative = text[0] == '-';
-  std::uint64_t magnitude = 0;
-  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-}
-
 // The published INTEGER name as Tavrel spells it, found without regard to letter case.
 std::optional<std::string> PublishedIntegerName(std::string_view name) {
-  for (std::size_t i = 1; i < kPublishedNames.size(); ++i) {
-    if (korvo::EqualsIgnoreCase(kPublishedNames[i], name)) return std::string(kPublishedNames[i]);
+  for (const PublishedInteger& published : kPublishedIntegers) {
+    if (korvo::EqualsIgnoreCase(published.name, name)) return std::string(published.name);
   }
   return std::nullopt;
+}
+
+void SetName(Options& options, const std::string& item) {
+  const auto eq = item.find('=');
+  if (eq == std::string::npos) throw UsageError(FormatText(MessageId::EvalSetNeedsPair, {item}));
+  const auto name = PublishedIntegerName(item.substr(0, eq));
+  if (!name) throw UsageError(FormatText(MessageId::EvalNotPublishedName, {item.substr(0, eq)}));
+  const auto number = ParseInt64(item.substr(eq + 1));
+  if (!number) throw UsageError(FormatText(MessageId::EvalNotInt64, {item.substr(eq + 1)}));
+  options.sets.emplace_back(*name, *number);
+}
+
+void SetRuns(Options& options, const std::string& text) {
+  const auto number = ParseInt64(text);
+  if (!number || *number < 1) throw UsageError(FormatText(MessageId::EvalBadRuns, {text}));
+  options.runs = static_cast<long>(*number);
+}
+
+int PrintUsage();
+int PrintVersion();
+
+// One option: its name, its argument (empty when it takes none), and what it does. An option either
+// sets something while the arguments are read in order, or answers at once wherever it stands and ends
+// the program with the status it returns. The usage text describing them is the catalogue's.
+struct OptionRow {
+  std::string_view name;
+  std::string_view argument;
+  void (*set)(Options& options, const std::string& value);
+  int (*answer)();
+};
+
+constexpr OptionRow kOptionRows[] = {
+    {"--set", "NAME=VALUE", SetName, nullptr},
+    {"--define", "SYMBOL", [](Options& options, const std::string& symbol) { options.defines.push_back(symbol); },
+     nullptr},
+    {"--runs", "N", SetRuns, nullptr},
+    {"--status", "", [](Options& options, const std::string&) { options.status = true; }, nullptr},
+    {"--help", "", nullptr, PrintUsage},
+    {"--version", "", nullptr, PrintVersion},
+};
+
+int PrintUsage() {
+  std::fputs(kUsage, stdout);
+  return 0;
+}
+
+int PrintVersion() {
+  std::printf("tavrel-eval %s\n", TAVREL_VERSION);
+  return 0;
+}
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -88,24 +127,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(FormatText(MessageId::EvalOptionNeedsValue, {arg}));
       return args[++i];
     };
-    if (arg == "--set") {
-      const std::string item = value();
-      const auto eq = item.find('=');
-      if (eq == std::string::npos) throw UsageError(FormatText(MessageId::EvalSetNeedsPair, {item}));
-      const auto name = PublishedIntegerName(item.substr(0, eq));
-      if (!name) throw UsageError(FormatText(MessageId::EvalNotPublishedName, {item.substr(0, eq)}));
-      const auto number = ParseInt64(item.substr(eq + 1));
-      if (!number) throw UsageError(FormatText(MessageId::EvalNotInt64, {item.substr(eq + 1)}));
-      options.sets.emplace_back(*name, *number);
-    } else if (arg == "--define") {
-      options.defines.push_back(value());
-    } else if (arg == "--runs") {
-      const std::string text = value();
-      const auto number = ParseInt64(text);
-      if (!number || *number < 1) throw UsageError(FormatText(MessageId::EvalBadRuns, {text}));
-      options.runs = static_cast<long>(*number);
-    } else if (arg == "--status" && !inline_value) {
-      options.status = true;
+    const OptionRow* option = FindOption(arg);
+    // An option without an argument given a value, and one that answers at once, count as unknown here.
+    if (option != nullptr && option->set != nullptr && (!option->argument.empty() || !inline_value)) {
+      option->set(options, option->argument.empty() ? std::string() : value());
     } else if (arg == "--") {
       for (++i; i < args.size(); ++i) {
         if (options.script) throw UsageError(FormatText(MessageId::EvalOneScript));
@@ -125,7 +150,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 void PrintStatus(ScriptHost& host) {
   const korvo::TVarList& vars = host.Interpreter().VarList();
-  for (std::string_view name : kPublishedNames) {
+  std::vector<std::string_view> names{kResultName};
+  for (const PublishedInteger& published : kPublishedIntegers) names.push_back(published.name);
+  for (std::string_view name : names) {
     const korvo::TVarRecord& var = *vars.Lookup(name);
     const std::string value = var.VarType == korvo::vtString ? var.StrValue : std::to_string(var.IntValue);
     std::printf("%s=%s\n", std::string(name).c_str(), value.c_str());
@@ -134,14 +161,8 @@ void PrintStatus(ScriptHost& host) {
 
 int Run(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
-    if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("tavrel-eval %s\n", TAVREL_VERSION);
-      return 0;
-    }
+    const OptionRow* option = FindOption(arg);
+    if (option != nullptr && option->answer != nullptr) return option->answer();
   }
   Options options;
   std::vector<std::string> source;
@@ -157,12 +178,12 @@ int Run(const std::vector<std::string>& args) {
     return kUsageError;
   }
 
-  platform::PosixClock clock;
-  platform::SysfsPowerSource power;
-  TBatteryStatus status(power);
-  ScriptServices services(clock, nullptr);
+  platform::Services services = platform::CreateServices();
+  platform::Clock& clock = *services.clock;
+  TBatteryStatus status(*services.power);
   try {
-    ScriptHost host(std::move(source), services.Services());
+    // No display connection: there are no window messages to dispatch.
+    ScriptHost host(std::move(source), ScriptServices(services, nullptr));
     for (std::string& symbol : options.defines) host.Interpreter().Define().push_back(std::move(symbol));
     host.SetUp(status, clock);
     if (options.status) {

@@ -3,38 +3,23 @@
 with openbox and a fixture power-supply tree.
 
 Usage: script_mode_e2e.py --tavrel PATH --window PATH [unittest arguments]
+       script_mode_e2e.py --list
 """
 import os
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tavrel"))
-import tavrel_e2e  # noqa: E402  (the shared X server, window and launch helpers)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import tavrel_harness as harness  # noqa: E402
 
 
-class ScriptMode(tavrel_e2e.Scenario):
+class ScriptMode(harness.Scenario):
     def write_script(self, text):
         path = os.path.join(self.tmp, "caption.krv")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         return path
-
-    def start_script(self, script, *args):
-        err = tempfile.TemporaryFile(dir=self.tmp)
-        proc = subprocess.Popen([tavrel_e2e.TAVREL, script, *args], env=self.env(), stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=err)
-        self.launches.append((proc, err))
-        return proc
-
-    def wait_for_window(self, name_pattern):
-        def search():
-            out = subprocess.run(["xdotool", "search", "--name", name_pattern], env=self.x.env,
-                                 capture_output=True, text=True, timeout=30).stdout.split()
-            return out[0] if out else None
-        return tavrel_e2e.wait_for(search, what="a window named " + name_pattern)
 
     def test_script_text_follows_the_power_state(self):
         script = self.write_script(
@@ -46,7 +31,7 @@ class ScriptMode(tavrel_e2e.Scenario):
             "END.\n")
         editor = self.window("Editor")
         editor.activate()
-        proc = self.start_script(script, "200")
+        proc = self.start(script, "200")
         self.expect_title(editor, "Editor [87% +]")
         self.set_power(online=0, status="Discharging", capacity=44)
         self.expect_title(editor, "Editor [44%]")
@@ -58,7 +43,7 @@ class ScriptMode(tavrel_e2e.Scenario):
         script = self.write_script("result := ' *';")
         editor = self.window("Editor")
         editor.activate()
-        proc = self.start_script(script)
+        proc = self.start(script)
         self.expect_title(editor, "Editor *")
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(self.finish(proc)[0], 0)
@@ -68,32 +53,21 @@ class ScriptMode(tavrel_e2e.Scenario):
         script = self.write_script("BEGIN result := ' x'; result := IntToStr(SLifePer div 0) END.")
         editor = self.window("Editor")
         editor.activate()
-        proc = self.start_script(script)
+        proc = self.start(script)
         # The message waits in an error box titled with the program's name until the user closes it.
         box = self.wait_for_window("^tavrel$")
         time.sleep(0.5)
         self.assertIsNone(proc.poll(), "tavrel must wait for the error box")
-        subprocess.run(["xdotool", "windowactivate", "--sync", box, "key", "Return"], env=self.x.env, timeout=30)
+        self.answer_error_box(box)
         code, err = self.finish(proc)
         self.assertEqual(code, 1)
         self.assertIn("ゼロによる除算", err)
         self.assertEqual(editor.title(), "Editor")
         # The failed copy is gone with its flags: the next launch runs instead of signalling.
-        ok = self.start_script(self.write_script("result := ' ok';"))
+        ok = self.start(self.write_script("result := ' ok';"))
         self.expect_title(editor, "Editor ok")
         self.stop_with_second_launch(ok)
 
 
-def main():
-    import argparse
-    import unittest
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tavrel", required=True)
-    parser.add_argument("--window", required=True)
-    args, rest = parser.parse_known_args()
-    tavrel_e2e.TAVREL, tavrel_e2e.WINDOW = args.tavrel, args.window
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    harness.main()

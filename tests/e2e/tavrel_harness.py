@@ -1,0 +1,282 @@
+"""What the end-to-end scenarios of tavrel share: a private Xvfb (optionally with openbox), test windows,
+launches of tavrel with a fixture power-supply tree and private configuration and runtime folders, and
+the command line of a scenario file.
+
+A scenario file subclasses Scenario and calls main(). Its command line:
+  FILE --tavrel PATH --window PATH [--probe PATH] [unittest arguments, e.g. WithWindowManager.test_x]
+  FILE --list     prints the scenarios (Class.test_name), one a line, for the build to register
+"""
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
+
+
+class Programs:
+    """The programs under test, as given on the command line."""
+    tavrel = ""
+    window = ""  # the test window (test_window.cpp)
+    probe = ""  # opens the shared flag block and prints or holds it
+
+
+def wait_for(predicate, timeout=TIMEOUT, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def wait_for_quietly(predicate, timeout):
+    try:
+        return wait_for(predicate, timeout)
+    except AssertionError:
+        return False
+
+
+class PrivateXServer:
+    """A private Xvfb on a free display (-displayfd), optionally with openbox."""
+
+    def __init__(self, home, window_manager):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.xvfb.kill()
+                raise RuntimeError("Xvfb did not report a display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": self.display}
+        self.wm = None
+        if window_manager:
+            try:
+                self._start_openbox(home)
+            except Exception:
+                self.close()
+                raise
+
+    def _start_openbox(self, home):
+        """Starts openbox and waits until it announces itself; a start that stalls is retried once."""
+        log_path = os.path.join(home, "openbox.log")
+        for _ in range(2):
+            with open(log_path, "ab") as log:
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
+                                           stdout=log, stderr=log)
+            if wait_for_quietly(lambda: self.wm.poll() is not None or self._wm_ready(), TIMEOUT / 2) \
+                    and self.wm.poll() is None:
+                return
+            self.wm.kill()
+            self.wm.wait()
+        with open(log_path, errors="replace") as log:
+            raise RuntimeError("openbox did not start on %s: %s" % (self.display, log.read()[-2000:]))
+
+    def _wm_ready(self):
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                             capture_output=True, text=True).stdout
+        return "window id" in out
+
+    def kill(self):
+        self.xvfb.kill()
+        self.xvfb.wait()
+
+    def close(self):
+        for proc in (self.wm, self.xvfb):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+
+
+class Window:
+    """One test window process; its title is read back from the X server."""
+
+    def __init__(self, env, title, wm_name_only=False):
+        args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + [title]
+        self.wm_name_only = wm_name_only
+        self.proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self.proc.stdout.readline().decode()
+        if not line.startswith("window "):
+            raise RuntimeError("test window did not start")
+        self.id = line.split()[1]
+
+    def _command(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return self.proc.stdout.readline().decode().strip()
+
+    def properties(self):
+        """(_NET_WM_NAME, WM_NAME) as text, None where absent."""
+        fields = dict(part.split("=", 1) for part in self._command("get").split())
+        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode() for k in ("net", "wm"))
+
+    def title(self):
+        net, wm = self.properties()
+        return wm if self.wm_name_only else net
+
+    def set_title(self, text):
+        self._command("title " + text)
+
+    def activate(self):
+        """Activates the window and waits until it is the active one; a window manager that has only just
+        started may miss the first request."""
+        def attempt():
+            self._command("activate")
+            return wait_for_quietly(lambda: self._command("active") == "yes", 1.0)
+        wait_for(attempt, what="window %s to become active" % self.id)
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self._command("quit")
+            except (BrokenPipeError, OSError):
+                pass
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+
+
+class Scenario(unittest.TestCase):
+    """One private X server, a fixture power tree (mains online, charging at 87%), and every window and
+    launch of the scenario, all taken down at its end."""
+    WINDOW_MANAGER = True
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="tavrel-e2e-")
+        self.config = os.path.join(self.tmp, "config")
+        self.runtime = os.path.join(self.tmp, "run")
+        self.power = os.path.join(self.tmp, "power")
+        os.makedirs(self.runtime, mode=0o700)
+        self.set_power(online=1, status="Charging", capacity=87)
+        try:
+            self.x = PrivateXServer(self.tmp, self.WINDOW_MANAGER)
+        except Exception:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise
+        self.windows = []
+        self.launches = []
+
+    def tearDown(self):
+        for proc, err in self.launches:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            err.close()
+        for w in self.windows:
+            w.close()
+        self.x.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def set_power(self, online, status, capacity):
+        for name, files in (("AC", {"type": "Mains", "online": online}),
+                            ("BAT0", {"type": "Battery", "status": status, "capacity": capacity})):
+            os.makedirs(os.path.join(self.power, name), exist_ok=True)
+            for file, value in files.items():
+                with open(os.path.join(self.power, name, file), "w") as f:
+                    f.write("%s\n" % value)
+
+    def env(self, display=None):
+        """The environment of a launch: display None keeps the private server's, "" leaves DISPLAY unset."""
+        env = dict(self.x.env)
+        env.update(TAVREL_POWER_SUPPLY_DIR=self.power, XDG_CONFIG_HOME=self.config, XDG_RUNTIME_DIR=self.runtime)
+        if display == "":
+            del env["DISPLAY"]
+        elif display is not None:
+            env["DISPLAY"] = display
+        return env
+
+    def window(self, title, wm_name_only=False):
+        w = Window(self.x.env, title, wm_name_only)
+        self.windows.append(w)
+        return w
+
+    def start(self, *args, display=None):
+        """Launches tavrel with args; its standard error is kept for finish()."""
+        err = tempfile.TemporaryFile(dir=self.tmp)
+        proc = subprocess.Popen([Programs.tavrel, *args], env=self.env(display), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
+        self.launches.append((proc, err))
+        return proc
+
+    def finish(self, proc, timeout=TIMEOUT):
+        """Exit code and standard error of a launch."""
+        code = proc.wait(timeout=timeout)
+        err = next(e for p, e in self.launches if p is proc)
+        err.seek(0)
+        return code, err.read().decode(errors="replace")
+
+    def stop_with_second_launch(self, first, display=None):
+        second = self.start(display=display)
+        self.assertEqual(self.finish(second)[0], 0)
+        self.assertEqual(self.finish(first)[0], 0)
+
+    def wait_for_window(self, name_pattern):
+        """The id of the first window whose name matches name_pattern, once there is one."""
+        def search():
+            out = subprocess.run(["xdotool", "search", "--name", name_pattern], env=self.x.env,
+                                 capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
+            return out[0] if out else None
+        return wait_for(search, what="a window named " + name_pattern)
+
+    def answer_error_box(self, box):
+        """Closes the error box with its default button."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", box, "key", "Return"], env=self.x.env,
+                       timeout=TIMEOUT)
+
+    def error_box_companion_built(self):
+        """Whether tavrel shows its error box through the dialog companion; without it the message is only
+        printed."""
+        return os.access(os.path.join(os.path.dirname(Programs.tavrel), "tavrel-dialog"), os.X_OK)
+
+    def expect_title(self, w, text):
+        wait_for(lambda: w.title() == text, what="title %r (now %r)" % (text, w.title()))
+
+
+def scenario_names(module):
+    """Class.test_name of every scenario in module."""
+    def walk(suite):
+        for item in suite:
+            if isinstance(item, unittest.TestSuite):
+                yield from walk(item)
+            else:
+                yield item.id().split(".", 1)[1]
+    return list(walk(unittest.TestLoader().loadTestsFromModule(module)))
+
+
+def main():
+    """Runs the scenarios of the calling file (__main__) that its command line names, or lists them."""
+    module = sys.modules["__main__"]
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(scenario_names(module)))
+        return
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tavrel", required=True)
+    parser.add_argument("--window", required=True)
+    parser.add_argument("--probe", default="")
+    args, rest = parser.parse_known_args()
+    Programs.tavrel, Programs.window, Programs.probe = args.tavrel, args.window, args.probe
+    unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2)
