@@ -18,8 +18,6 @@ struct CatalogueMessage {
   MessageId id;
   std::string word;
   std::string text;
-
-  operator const std::string&() const { return text; }
 };
 
 // Base of everything the engine throws; what() is the message shown to the user. A message from the
