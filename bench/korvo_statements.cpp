@@ -105,7 +105,7 @@ void BM_ForLoop100000(benchmark::State& state) {
   // Both sides are timed in CPU seconds of their own process, so a busy machine skews neither.
   const double started = CpuSeconds();
   for (auto _ : state) k.Execute();
-  const double korvoSeconds = (CpuSeconds() - started) / static_cast<double>(state.iterations());
+  const double korvo_seconds = (CpuSeconds() - started) / static_cast<double>(state.iterations());
   std::string python;
   double best = -1;
   for (int run = 0; run < 3; ++run) {
@@ -118,7 +118,7 @@ void BM_ForLoop100000(benchmark::State& state) {
   }
   if (python != k.GetStrVar("result")) state.SkipWithError("Python computed something else");
   state.counters["python_ms"] = best * 1e3;
-  state.counters["korvo_per_python"] = korvoSeconds / best;
+  state.counters["korvo_per_python"] = korvo_seconds / best;
 }
 BENCHMARK(BM_ForLoop100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -72,23 +72,23 @@ void TKorvo::Execute() {
   // The program text lives here for the whole run; the main block is a view into it.
   const std::string program = PrepareSource(FSource);
   TKRVParser P(program);
-  bool hasVar = false;
+  bool has_var = false;
   if (P.Is("VAR")) {
-    hasVar = true;
+    has_var = true;
     P.Next();
     do {
       DeclareVarGroup(P);
     } while (!P.Is("BEGIN") && P.Kind() != tkEOF);
   }
-  const auto blockStart = static_cast<std::size_t>(P.TokenPos());
-  std::int64_t lastEnd = -1;
+  const auto block_start = static_cast<std::size_t>(P.TokenPos());
+  std::int64_t last_end = -1;
   for (; P.Kind() != tkEOF; P.Next()) {
-    if (P.Is("END")) lastEnd = P.TokenPos();
+    if (P.Is("END")) last_end = P.TokenPos();
   }
   std::string_view block = program;
-  if (hasVar) {
-    if (lastEnd < 0) ThrowScript(msg::kMissingEnd, "Block");
-    block = block.substr(blockStart, static_cast<std::size_t>(lastEnd) - blockStart);
+  if (has_var) {
+    if (last_end < 0) ThrowScript(msg::kMissingEnd, "Block");
+    block = block.substr(block_start, static_cast<std::size_t>(last_end) - block_start);
   }
   RunStatements(block);
 }

@@ -35,17 +35,17 @@ void TKorvo::RunFor(TKRVParser& P) {
   RunStatements(header.View());
   // Counting is done in 32 bits; the count is fixed here, before the first iteration.
   const auto start = static_cast<std::uint32_t>(var->IntValue);
-  const TText endText = ReadUntilText(P, {"DO"});
+  const TText end_text = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
   P.Next();
-  const auto stop = static_cast<std::uint32_t>(EvalInteger(endText.View()));
+  const auto stop = static_cast<std::uint32_t>(EvalInteger(end_text.View()));
   // The statements may be views into bodyText, which therefore lives as long as they do.
-  const TText bodyText = ReadBranchText(P, false);
-  const std::vector<TText> body = SplitStatements(bodyText.View());
+  const TText body_text = ReadBranchText(P, false);
+  const std::vector<TText> body = SplitStatements(body_text.View());
 
-  const auto signedStart = static_cast<std::int32_t>(start);
-  const auto signedStop = static_cast<std::int32_t>(stop);
-  if (down ? signedStop <= signedStart : signedStop >= signedStart) {
+  const auto signed_start = static_cast<std::int32_t>(start);
+  const auto signed_stop = static_cast<std::int32_t>(stop);
+  if (down ? signed_stop <= signed_start : signed_stop >= signed_start) {
     // A full 32-bit range wraps the count to 0, which the loop below reads as 2^32 iterations.
     std::uint32_t count = down ? start - stop + 1u : stop - start + 1u;
     std::uint32_t i = start;
@@ -66,8 +66,8 @@ void TKorvo::RunWhile(TKRVParser& P) {
   const TText condition = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "while");
   P.Next();
-  const TText bodyText = ReadBranchText(P, false);
-  const std::vector<TText> body = SplitStatements(bodyText.View());
+  const TText body_text = ReadBranchText(P, false);
+  const std::vector<TText> body = SplitStatements(body_text.View());
   while (EvalInteger(condition.View()) != 0) {
     if (!RunLoopBody(body)) break;
   }
@@ -76,8 +76,8 @@ void TKorvo::RunWhile(TKRVParser& P) {
 
 // Repeat -> "REPEAT" StatementList "UNTIL" Condition
 void TKorvo::RunRepeat(TKRVParser& P) {
-  const TText bodyText = ReadBranchText(P, true);
-  const std::vector<TText> body = SplitStatements(bodyText.View());
+  const TText body_text = ReadBranchText(P, true);
+  const std::vector<TText> body = SplitStatements(body_text.View());
   P.Accept("UNTIL");
   const TText condition = ReadUntilText(P, {";"});
   P.Next();

@@ -128,25 +128,25 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
   // Write event of a host object. Everything it needs is copied first; what the handler leaves in
   // Value or Err_CD is not read back.
   const auto at = FVarList.Find(written);
-  const std::string objName = at ? FVarList.Name(*at) : std::string(written);
-  std::int32_t errCd = 0;
+  const std::string obj_name = at ? FVarList.Name(*at) : std::string(written);
+  std::int32_t err_cd = 0;
   switch (Var.VarType) {
     case vtInteger:
       if (IntObjParam) {
         std::int64_t value = Var.IntValue;
-        IntObjParam(objName, Var.Index, 1, errCd, value);
+        IntObjParam(obj_name, Var.Index, 1, err_cd, value);
       }
       break;
     case vtReal:
       if (RealObjParam) {
         double value = Var.RealValue;
-        RealObjParam(objName, Var.Index, 1, errCd, value);
+        RealObjParam(obj_name, Var.Index, 1, err_cd, value);
       }
       break;
     case vtString:
       if (StrObjParam) {
         std::string value = Var.StrValue;
-        StrObjParam(objName, Var.Index, 1, errCd, value);
+        StrObjParam(obj_name, Var.Index, 1, err_cd, value);
       }
       break;
     default:
@@ -168,13 +168,13 @@ void TKorvo::RunIf(TKRVParser& P) {
   const TText condition = ReadUntilText(P, {"THEN"});
   P.Accept("THEN");
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "if");
-  const TText thenText = ReadBranchText(P, false);
+  const TText then_text = ReadBranchText(P, false);
   P.Accept("END");
   const bool truth = EvalInteger(condition.View()) != 0;
-  if (truth) RunStatements(thenText.View());
+  if (truth) RunStatements(then_text.View());
   if (P.Accept("ELSE")) {
-    const TText elseText = ReadBranchText(P, false);
-    if (!truth) RunStatements(elseText.View());
+    const TText else_text = ReadBranchText(P, false);
+    if (!truth) RunStatements(else_text.View());
   }
   P.Accept("END");
   if (P.Token() == ";") P.Next();
@@ -184,10 +184,10 @@ void TKorvo::RunIf(TKRVParser& P) {
 void TKorvo::RunCase(TKRVParser& P) {
   bool matched = false;
   P.Next();
-  const TText selectorText = ReadUntilText(P, {"OF"});
+  const TText selector_text = ReadUntilText(P, {"OF"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kMissingOf, "case");
   P.Next();
-  const std::int64_t selector = EvalInteger(selectorText.View());
+  const std::int64_t selector = EvalInteger(selector_text.View());
   for (;;) {
     const TText labels = ReadUntilText(P, {":"});
     if (P.Token() != ":") ThrowScript(msg::kBadExpression, "case");
@@ -203,8 +203,8 @@ void TKorvo::RunCase(TKRVParser& P) {
     if (P.Is("ELSE") || P.Is("END") || P.Kind() == tkEOF) break;
   }
   if (P.Is("ELSE")) {
-    const TText elseText = ReadBranchText(P, false);
-    if (!matched) RunStatements(elseText.View());
+    const TText else_text = ReadBranchText(P, false);
+    if (!matched) RunStatements(else_text.View());
   }
   if (!P.Is("END")) ThrowScript(msg::kMissingEnd, "case");
   P.Next();

@@ -131,9 +131,9 @@ TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Termi
 TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
   TTokenText out(P, P.Text());
   TWord word = Classify(P.Token());
-  const bool repeatBlock = RepeatBody && word == TWord::Repeat;
-  if (repeatBlock || word == TWord::Begin || word == TWord::Else) {
-    const TWord closing = repeatBlock ? TWord::Until : TWord::End;
+  const bool repeat_block = RepeatBody && word == TWord::Repeat;
+  if (repeat_block || word == TWord::Begin || word == TWord::Else) {
+    const TWord closing = repeat_block ? TWord::Until : TWord::End;
     P.Next();
     word = Classify(P.Token());
     if (word == TWord::End || word == TWord::Until) return {};
@@ -148,15 +148,15 @@ TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
   }
   // Simple form. Once an IF has been taken, an ELSE belongs to it, so only ";" ends the branch.
   int depth = 0;
-  int ifCount = 0;
+  int if_count = 0;
   for (;;) {
     depth += Step(word);
-    if (word == TWord::If) ++ifCount;
+    if (word == TWord::If) ++if_count;
     out.Add(P);
     P.Next();
     word = Classify(P.Token());
     if (IsEnd(P)) return out.Take();
-    if (depth == 0 && ((ifCount == 0 && word == TWord::Else) || word == TWord::Semicolon)) return out.Take();
+    if (depth == 0 && ((if_count == 0 && word == TWord::Else) || word == TWord::Semicolon)) return out.Take();
   }
 }
 

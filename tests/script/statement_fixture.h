@@ -54,8 +54,8 @@ inline std::string Values(const TKorvo& k, const std::string& expect) {
 template <class Run>
 std::string Outcome(TKorvo& k, const std::string& expect, Run run) {
   const std::size_t bar = expect.find(" | ");
-  const bool wantsError = expect.rfind("error: ", 0) == 0;
-  const std::string names = wantsError ? (bar == std::string::npos ? "" : expect.substr(bar + 3)) : expect;
+  const bool wants_error = expect.rfind("error: ", 0) == 0;
+  const std::string names = wants_error ? (bar == std::string::npos ? "" : expect.substr(bar + 3)) : expect;
   std::string out;
   try {
     run();

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadUntilThenTable,
 
 struct BranchCase {
   std::string text;
-  bool repeatBody;
+  bool repeat_body;
   std::string produced;
   std::string current;
 };
@@ -86,7 +86,7 @@ class ReadBranchTable : public testing::TestWithParam<BranchCase> {};
 
 TEST_P(ReadBranchTable, ReadsOneBranch) {
   const auto& c = GetParam();
-  const auto [produced, current] = Scan(c.text, [&](TKRVParser& p) { return ReadBranchText(p, c.repeatBody); });
+  const auto [produced, current] = Scan(c.text, [&](TKRVParser& p) { return ReadBranchText(p, c.repeat_body); });
   EXPECT_EQ(produced, c.produced);
   EXPECT_EQ(current, c.current);
 }
@@ -144,7 +144,7 @@ TEST(ArgumentText, EndsAtCommaOrParenthesisOutsideNesting) {
 
 struct LabelCase {
   std::string labels;
-  std::size_t stopAfter;  // Test answers true on this call (1-based); 0: never
+  std::size_t stop_after;  // Test answers true on this call (1-based); 0: never
   std::vector<std::pair<std::string, std::string>> calls;
   bool result;
 };
@@ -156,7 +156,7 @@ TEST_P(CaseLabelTable, SplitsItemsAndRanges) {
   std::vector<std::pair<std::string, std::string>> calls;
   const bool result = AnyCaseLabel(c.labels, [&](std::string_view lo, std::string_view hi) {
     calls.emplace_back(lo, hi);
-    return calls.size() == c.stopAfter;
+    return calls.size() == c.stop_after;
   });
   EXPECT_EQ(calls, c.calls);
   EXPECT_EQ(result, c.result);
