@@ -4,6 +4,7 @@
 #include "platform/stop_signals.h"
 
 #include "platform/win32/windows_api.h"
+#include "platform/win32/unique_handle.h"
 
 #include <atomic>
 #include <mutex>
@@ -49,19 +50,27 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wparam, LPARAM l
 }
 
 // The session-end and close messages go to top-level windows only, and are answered only while their
-// thread reads its queue: a hidden window on a thread of its own, alive as long as the process.
-void RunListener() {
+// thread reads its queue: a hidden window on a thread of its own, alive as long as the process. ready
+// (the thread's own handle of the event) is signalled once the window exists or cannot be made.
+void RunListener(UniqueHandle ready) {
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = &ListenerProc;
   window_class.hInstance = ::GetModuleHandleA(nullptr);
   window_class.lpszClassName = kListenerClass;
-  if (::RegisterClassA(&window_class) == 0) return;
-  HWND window = ::CreateWindowExA(0, kListenerClass, "Tavrel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                  window_class.hInstance, nullptr);
+  HWND window = nullptr;
+  if (::RegisterClassA(&window_class) != 0) {
+    window = ::CreateWindowExA(0, kListenerClass, "Tavrel", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                               window_class.hInstance, nullptr);
+  }
+  ::SetEvent(ready.Get());
+  ready.Reset();
   if (window == nullptr) return;
   MSG message{};
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) ::DispatchMessageA(&message);
 }
+
+// Waiting for the listener longer than this would delay the start for nothing it can change.
+constexpr DWORD kListenerStartLimit = 10000;
 
 }  // namespace
 
@@ -69,8 +78,16 @@ void InstallStopSignalHandlers() {
   static std::once_flag installed;
   std::call_once(installed, [] {
     ::SetConsoleCtrlHandler(&ConsoleControl, TRUE);
+    // A request made as soon as this returns must not be lost: the window exists before it does.
+    UniqueHandle ready(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    HANDLE copy = nullptr;
+    if (!ready || !::DuplicateHandle(::GetCurrentProcess(), ready.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
+                                     DUPLICATE_SAME_ACCESS)) {
+      return;
+    }
     // Ends with the process; it holds nothing that needs a clean-up.
-    std::thread(&RunListener).detach();
+    std::thread(&RunListener, UniqueHandle(copy)).detach();
+    ::WaitForSingleObject(ready.Get(), kListenerStartLimit);
   });
 }
 
