@@ -6,13 +6,17 @@ endif()
 # The resource compiler for the version resources of the programs.
 enable_language(RC)
 
-# No compiler DLL has to travel with the programs: libgcc, libstdc++ and winpthread are linked in.
-add_link_options(-static)
+# No compiler DLL has to travel with the programs: libgcc, libstdc++ and winpthread are linked in. The
+# programs are stripped: debug information would multiply their size, and Wine reads it at every start.
+add_link_options(-static -s)
 # Windows 7 API level; no min/max macros; the lean windows.h.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
 
 # The ZIP holds the programs at its top level.
 set(CMAKE_INSTALL_BINDIR "." CACHE PATH "Where the programs go inside the package")
+
+# Tests are listed when ctest runs them (through Wine), not at build time: the build needs no Wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 if(TAVREL_TESTS)
   # GoogleTest is not packaged for mingw: build Debian's sources with this toolchain, before the
