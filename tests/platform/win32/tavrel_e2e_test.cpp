@@ -1,6 +1,6 @@
 // tavrel.exe end to end on the desktop: the default text in the foreground window's title, following
-// the foreground, exclusions, a second launch or a polite close stopping it, script mode, failures at
-// start-up in an error box; and tavrel-eval's exact bytes.
+// the foreground, exclusions, a second launch, a polite close or the end of the session stopping it,
+// script mode, failures at start-up in an error box; and tavrel-eval's exact bytes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -151,6 +151,25 @@ TEST_F(TavrelE2E, APoliteCloseStopsItCleanly) {
   ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
   // What "taskkill" without /F does: WM_CLOSE to the process's top-level windows.
   for (HWND window : running->Windows()) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+TEST_F(TavrelE2E, TheEndOfTheSessionStopsItCleanly) {
+  const std::string text = ExpectedDefaultText();
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto running = installed_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  // What the system sends every top-level window when the session ends.
+  for (HWND window : running->Windows()) {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+  for (HWND window : running->Windows()) {
+    ::SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
+  }
   ASSERT_TRUE(running->WaitForEnd());
   EXPECT_EQ(running->ExitCode(), 0u);
   EXPECT_EQ(TitleOf(editor), "Editor");
