@@ -7,6 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# Without Wine: each program is a PE file of its target, and needs no compiler DLL.
+check_programs() {
+  local dir=$1 format=$2 objdump=$3 exe dlls
+  for exe in tavrel.exe tavrel-eval.exe; do
+    [[ -f $dir/$exe ]] || { echo "$dir/$exe is missing"; return 1; }
+    "$objdump" -f "$dir/$exe" | grep -q "file format $format" || { echo "$dir/$exe is not $format"; return 1; }
+    dlls=$("$objdump" -p "$dir/$exe" | awk '/DLL Name:/ { print $3 }' | sort -u | tr '\n' ' ')
+    if grep -qiE "libstdc|libgcc|libwinpthread" <<<"$dlls"; then
+      echo "$dir/$exe needs compiler DLLs: $dlls"
+      return 1
+    fi
+    echo "$dir/$exe: $format, imports $dlls"
+  done
+}
+echo "== the programs"
+check_programs "$root/build-win64" pei-x86-64 x86_64-w64-mingw32-objdump
+check_programs "$root/build-win32" pei-i386 i686-w64-mingw32-objdump
+
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 echo "== preparing the Wine session"
