@@ -137,20 +137,26 @@ DWORD ChildProcess::ExitCode() const {
   return code;
 }
 
+namespace {
+
+struct WindowSearch {
+  DWORD process_id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id) search->found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> ChildProcess::Windows() const {
-  struct Search {
-    DWORD id;
-    std::vector<HWND> found;
-  } search{id_, {}};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        if (owner == s->id) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{id_, {}};
+  ::EnumWindows(&CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
