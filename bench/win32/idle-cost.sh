@@ -12,6 +12,8 @@ seconds=${2:-60}
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start
+# Wine's own background processes settle after the prefix is made.
+sleep 15
 
 ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
