@@ -4,6 +4,7 @@
 #include "platform/win32/windows_api.h"
 
 #include "platform/errors.h"
+#include "platform/messages.h"
 #include "platform/text_lines.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
@@ -14,11 +15,11 @@ namespace {
 
 // Paths are ANSI bytes; the messages are UTF-8.
 std::string OpenFailure(const std::string& path, const std::string& detail) {
-  return "ファイル[" + AnsiToUtf8(path) + "]を開けません (" + detail + ")";
+  return FormatText(MessageId::FileOpen, {AnsiToUtf8(path), detail});
 }
 
 std::string CreateFailure(const std::string& path, const std::string& detail) {
-  return "ファイル[" + AnsiToUtf8(path) + "]を作成できません (" + detail + ")";
+  return FormatText(MessageId::FileCreate, {AnsiToUtf8(path), detail});
 }
 
 UniqueHandle OpenForReading(const std::string& path) {
@@ -98,7 +99,7 @@ std::vector<std::string> LoadExclusionList(const std::string& path) {
     const DWORD create_error = ::GetLastError();
     if (create_error != ERROR_FILE_EXISTS) throw PlatformError(CreateFailure(path, Win32CallError("CreateFileA", create_error)));
   }
-  throw PlatformError(OpenFailure(path, "CreateFileA: the file keeps vanishing"));
+  throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
 }
 
 }  // namespace tavrel::platform

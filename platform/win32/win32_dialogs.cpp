@@ -2,6 +2,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include "platform/messages.h"
 #include "platform/win32/wide_text.h"
 
 namespace tavrel::platform {
@@ -10,8 +11,6 @@ namespace {
 constexpr int kEditId = 100;
 constexpr int kLabelId = 101;
 constexpr WPARAM kMaxInputLength = 255;
-// The cancel button's text as the system names it.
-constexpr char kCancelText[] = "キャンセル";
 
 // A dialog with no controls of its own: they are created when it opens. Sizes in dialog units.
 struct alignas(4) EmptyDialogTemplate {
@@ -47,9 +46,11 @@ void BuildInputBox(HWND dialog, const InputBoxState& state) {
   AddControl(dialog, "STATIC", state.prompt.c_str(), SS_LEFT | SS_NOPREFIX, 0, kLabelId, RECT{7, 7, 226, 10});
   HWND edit = AddControl(dialog, "EDIT", state.default_text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0,
                          kEditId, RECT{7, 20, 226, 12});
-  AddControl(dialog, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK, RECT{129, 40, 50, 14});
+  // The button texts are UTF-8 in the catalogue: set through the wide call, whatever the code page.
+  HWND ok = AddControl(dialog, "BUTTON", "", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK, RECT{129, 40, 50, 14});
   HWND cancel = AddControl(dialog, "BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL, RECT{183, 40, 50, 14});
-  if (cancel != nullptr) ::SetWindowTextW(cancel, MessageToWide(kCancelText).c_str());
+  if (ok != nullptr) ::SetWindowTextW(ok, MessageToWide(MessageText(MessageId::ButtonOk)).c_str());
+  if (cancel != nullptr) ::SetWindowTextW(cancel, MessageToWide(MessageText(MessageId::ButtonCancel)).c_str());
   if (edit != nullptr) {
     ::SendMessageA(edit, EM_LIMITTEXT, kMaxInputLength, 0);
     ::SendMessageA(edit, EM_SETSEL, 0, -1);
