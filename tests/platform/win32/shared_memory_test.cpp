@@ -55,7 +55,7 @@ TEST(Win32SharedMemory, NameTakenByAnotherObjectIsAClearError) {
   }
   // Through the program's flag unit: the message names the block.
   try {
-    mem::Unit unit(name);
+    mem::SharedBlockHolder holder(name);
     ADD_FAILURE() << "no error from the flag unit";
   } catch (const EFCreateError& e) {
     EXPECT_NE(std::string(e.what()).find("共有メモリ[" + name + "]を開けません"), std::string::npos) << e.what();
@@ -66,7 +66,7 @@ TEST(Win32SharedMemory, NameTakenByAnotherObjectIsAClearError) {
 
 TEST(Win32SharedMemory, FlagUnitOverTheRealBlock) {
   const std::string name = UniqueName("flags");
-  mem::Unit unit(name);
+  mem::SharedBlockHolder holder(name);
   EXPECT_FALSE(mem::IsRunning());
   EXPECT_FALSE(mem::IsStopRequested());
   mem::SetRunning(true);
