@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a short fuzzing run, then the whole suite (end-to-end scenarios included;
-# each starts its own private Xvfb and never touches the caller's display).
+# each starts its own private Xvfb and never touches the caller's display), and last the Windows builds
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -21,3 +22,10 @@ fi
 
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The same program for Windows, 32- and 64-bit, tested under Wine; WINDOWS=0 ./test.sh leaves it out.
+if [[ ${WINDOWS:-1} != 0 ]]; then
+  echo "== Windows: cross-build and tests under Wine"
+  scripts/build-windows.sh
+  scripts/test-windows.sh
+fi

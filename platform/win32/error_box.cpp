@@ -1,0 +1,19 @@
+#include "platform/error_box.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <cstdio>
+
+#include "platform/win32/wide_text.h"
+
+namespace tavrel::platform {
+
+void ShowErrorBox(const std::string& program_name, const std::string& message) {
+  // Printed first, for a console that started the program and in case the box cannot be shown.
+  std::fprintf(stderr, "%s: %s\n", program_name.c_str(), message.c_str());
+  std::fflush(stderr);
+  ::MessageBoxW(nullptr, MessageToWide(message).c_str(), MessageToWide(program_name).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace tavrel::platform

@@ -1,0 +1,105 @@
+// Files through the ANSI file calls; the exclusion list sits beside the executable.
+#include "platform/files.h"
+
+#include "platform/win32/windows_api.h"
+
+#include "platform/errors.h"
+#include "platform/messages.h"
+#include "platform/text_lines.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error.h"
+
+namespace tavrel::platform {
+namespace {
+
+// Paths are ANSI bytes; the messages are UTF-8.
+std::string OpenFailure(const std::string& path, const std::string& detail) {
+  return FormatText(MessageId::FileOpen, {AnsiToUtf8(path), detail});
+}
+
+std::string CreateFailure(const std::string& path, const std::string& detail) {
+  return FormatText(MessageId::FileCreate, {AnsiToUtf8(path), detail});
+}
+
+UniqueHandle OpenForReading(const std::string& path) {
+  return UniqueHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Everything from an open file; the error of the failed ReadFile, or 0.
+DWORD ReadAll(HANDLE file, std::string& out) {
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return ::GetLastError();
+    if (got == 0) return 0;
+    out.append(buffer, got);
+  }
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::int64_t FileSizeOf(const std::string& path) {
+  if (!FileExists(path)) return -1;
+  UniqueHandle file = OpenForReading(path);
+  if (!file) return -2;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.Get(), &size)) return -2;
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  UniqueHandle file = OpenForReading(path);
+  if (!file) throw PlatformError(OpenFailure(path, LastWin32CallError("CreateFileA")));
+  std::string bytes;
+  if (DWORD error = ReadAll(file.Get(), bytes)) throw PlatformError(OpenFailure(path, Win32CallError("ReadFile", error)));
+  return bytes;
+}
+
+std::string ExclusionListPath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) throw PlatformError(LastWin32CallError("GetModuleFileNameA"));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  // The extension of the file name (not of a folder) is replaced; a name without one gets ".tvx" added.
+  const std::size_t name_start = path.find_last_of("\\/:") + 1;
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos && dot >= name_start) path.resize(dot);
+  return path + ".tvx";
+}
+
+std::vector<std::string> LoadExclusionList(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (UniqueHandle file = OpenForReading(path)) {
+      std::string bytes;
+      if (DWORD error = ReadAll(file.Get(), bytes)) {
+        throw PlatformError(OpenFailure(path, Win32CallError("ReadFile", error)));
+      }
+      return SplitLines(bytes);
+    }
+    const DWORD open_error = ::GetLastError();
+    if (open_error != ERROR_FILE_NOT_FOUND) throw PlatformError(OpenFailure(path, Win32CallError("CreateFileA", open_error)));
+
+    UniqueHandle created(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (created) return {};
+    // Another launch may have created it in the meantime: read that one.
+    const DWORD create_error = ::GetLastError();
+    if (create_error != ERROR_FILE_EXISTS) throw PlatformError(CreateFailure(path, Win32CallError("CreateFileA", create_error)));
+  }
+  throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
+}
+
+}  // namespace tavrel::platform

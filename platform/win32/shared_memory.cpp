@@ -1,0 +1,48 @@
+// Named shared memory as a page-file-backed file mapping. An unprefixed name lives in the session's
+// namespace, and the mapping vanishes with the last handle, so a later launch gets a new, zero-filled block.
+#include "platform/shared_memory.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <cstdint>
+
+#include "platform/errors.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_error.h"
+
+namespace tavrel::platform {
+namespace {
+
+class Win32SharedMemory : public SharedMemory {
+ public:
+  Win32SharedMemory(UniqueHandle mapping, UniqueMapView view, std::size_t size)
+      : mapping_(std::move(mapping)), view_(std::move(view)), size_(size) {}
+  ~Win32SharedMemory() override {
+    // The view goes before the mapping object, as the members would not guarantee by themselves.
+    view_.Reset();
+    mapping_.Reset();
+  }
+
+  std::byte* Data() override { return static_cast<std::byte*>(view_.Get()); }
+  std::size_t Size() const override { return size_; }
+
+ private:
+  UniqueHandle mapping_;
+  UniqueMapView view_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size) {
+  const auto wide_size = static_cast<std::uint64_t>(size);
+  UniqueHandle mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                            static_cast<DWORD>(wide_size >> 32), static_cast<DWORD>(wide_size),
+                                            name.c_str()));
+  if (!mapping) throw EFCreateError(LastWin32CallError("CreateFileMappingA"));
+  UniqueMapView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+  if (!view) throw EFCreateError(LastWin32CallError("MapViewOfFile"));
+  return std::make_unique<Win32SharedMemory>(std::move(mapping), std::move(view), size);
+}
+
+}  // namespace tavrel::platform

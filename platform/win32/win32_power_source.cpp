@@ -1,0 +1,16 @@
+#include "platform/win32/win32_power_source.h"
+
+namespace tavrel::platform {
+
+bool Win32PowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
+  SYSTEM_POWER_STATUS system{};
+  if (!query_(&system)) return false;
+  status.ACLineStatus = system.ACLineStatus;
+  status.BatteryFlag = system.BatteryFlag;
+  status.BatteryLifePercent = system.BatteryLifePercent;
+  status.BatteryLifeTime = system.BatteryLifeTime;
+  status.BatteryFullLifeTime = system.BatteryFullLifeTime;
+  return true;
+}
+
+}  // namespace tavrel::platform

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds Tavrel for Windows with Debian's mingw-w64: 32-bit into build-win32/, 64-bit into
+# build-win64/, each ending with its ZIP (tavrel-VERSION-win32.zip, tavrel-VERSION-win64.zip).
+# Installs the compilers, Wine, Xvfb, a window manager and GoogleTest's sources when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 xvfb xauth openbox googletest
+          cmake ninja-build ccache)
+missing=()
+for pkg in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+jobs=$(nproc)
+((jobs > 2)) && jobs=2
+for flavour in i686:build-win32 x86_64:build-win64; do
+  arch=${flavour%%:*}
+  dir=${flavour#*:}
+  echo "== $dir ($arch)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-$arch.cmake" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && cpack -G ZIP >/dev/null)
+  ls "$dir"/tavrel-*.zip
+done

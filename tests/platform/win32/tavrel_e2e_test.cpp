@@ -1,0 +1,241 @@
+// tavrel.exe end to end on the desktop: the default text in the foreground window's title, following
+// the foreground, exclusions, a second launch, a polite close or the end of the session stopping it,
+// script mode, failures at start-up in an error box; and tavrel-eval's exact bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/win32/win32_test_support.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kBlockName[] = "Zuvozur Useing Memory Area";
+
+// The default text for what this machine reports (Wine answers from the host it runs on).
+std::string ExpectedDefaultText() {
+  SYSTEM_POWER_STATUS status{};
+  ::GetSystemPowerStatus(&status);
+  return std::string("  - ") + (status.ACLineStatus == 1 ? "AC " : "DC ") +
+         std::to_string(status.BatteryLifePercent) + "%" + ((status.BatteryFlag & 8) != 0 ? " Charging" : "");
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+// A copy of tavrel.exe in a folder of its own, so that its exclusion list lands there.
+class InstalledProgram {
+ public:
+  InstalledProgram() : program_(folder_.Path() / "tavrel.exe") { fs::copy_file(TAVREL_PROGRAM, program_); }
+  const fs::path& Program() const { return program_; }
+  fs::path ExclusionList() const { return folder_.Path() / "tavrel.tvx"; }
+  fs::path Folder() const { return folder_.Path(); }
+  std::unique_ptr<ChildProcess> Start(const std::string& arguments = "") const {
+    return std::make_unique<ChildProcess>(Quoted(program_) + (arguments.empty() ? "" : " " + arguments));
+  }
+
+ private:
+  TempFolder folder_;
+  fs::path program_;
+};
+
+// The error box of a process: its text once shown; the box is then closed with OK.
+std::string AnswerErrorBox(const ChildProcess& process) {
+  HWND box = nullptr;
+  WaitUntil([&] {
+    for (HWND window : process.Windows()) {
+      char window_class[32] = {};
+      ::GetClassNameA(window, window_class, sizeof window_class);
+      if (std::string(window_class) == "#32770" && ::IsWindowVisible(window)) box = window;
+    }
+    return box != nullptr;
+  });
+  if (box == nullptr) return "(no error box)";
+  wchar_t text[1024] = {};
+  ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, 1024);
+  wchar_t title[64] = {};
+  ::GetWindowTextW(box, title, 64);
+  ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return WideToUtf8(title) + ": " + WideToUtf8(text);
+}
+
+class TavrelE2E : public ::testing::Test {
+ protected:
+  // Makes window the foreground window and waits until the desktop says so.
+  void Activate(HWND window) {
+    windows_.Activate(window);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == window; })) << TitleOf(window);
+  }
+
+  WindowThread windows_;
+  InstalledProgram installed_;
+};
+
+TEST_F(TavrelE2E, DefaultTextFollowsTheForegroundAndASecondLaunchStopsIt) {
+  const std::string text = ExpectedDefaultText();
+  // The window manager may give a new window the focus late: the one to start in is made last.
+  HWND other = windows_.Create("Other");
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto first = installed_.Start();
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  // The exclusion list was created empty beside the executable.
+  EXPECT_TRUE(fs::exists(installed_.ExclusionList()));
+  EXPECT_EQ(fs::file_size(installed_.ExclusionList()), 0u);
+
+  // Switching windows: the text moves, the window left gets its title back.
+  Activate(other);
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(other) == "Other" + text; })) << TitleOf(other);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+  Activate(editor);
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  EXPECT_EQ(TitleOf(other), "Other");
+
+  // A second launch only asks the first to stop; both end normally and the title comes back.
+  auto second = installed_.Start();
+  ASSERT_TRUE(second->WaitForEnd());
+  EXPECT_EQ(second->ExitCode(), 0u);
+  ASSERT_TRUE(first->WaitForEnd());
+  EXPECT_EQ(first->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+
+  // Once both have ended the block is gone: a new launch runs again.
+  auto third = installed_.Start();
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  installed_.Start()->WaitForEnd();
+  ASSERT_TRUE(third->WaitForEnd());
+  EXPECT_EQ(third->ExitCode(), 0u);
+}
+
+TEST_F(TavrelE2E, ExcludedWindowsAreLeftAlone) {
+  std::ofstream(installed_.ExclusionList(), std::ios::binary) << "\r\nSecret\r\n";
+  const std::string text = ExpectedDefaultText();
+  // The window manager may give a new window the focus late: the one to start in is made last.
+  HWND secret = windows_.Create("Secret notes");
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto running = installed_.Start();
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  // The refresh that gives the editor its title back is the one that looked at the excluded window.
+  Activate(secret);
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor"; })) << TitleOf(editor);
+  EXPECT_EQ(TitleOf(secret), "Secret notes");
+  installed_.Start()->WaitForEnd();
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(secret), "Secret notes");
+  EXPECT_EQ(ReadAll(installed_.ExclusionList()), "\r\nSecret\r\n");
+}
+
+TEST_F(TavrelE2E, APoliteCloseStopsItCleanly) {
+  const std::string text = ExpectedDefaultText();
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto running = installed_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  // What "taskkill" without /F does: WM_CLOSE to the process's top-level windows.
+  for (HWND window : running->Windows()) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+TEST_F(TavrelE2E, TheEndOfTheSessionStopsItCleanly) {
+  const std::string text = ExpectedDefaultText();
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto running = installed_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+  // What the system sends every top-level window when the session ends.
+  for (HWND window : running->Windows()) {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer);
+  }
+  for (HWND window : running->Windows()) {
+    ::SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
+  }
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+TEST_F(TavrelE2E, ScriptModeShowsTheScriptsText) {
+  const fs::path script = installed_.Folder() / "mark.krv";
+  std::ofstream(script, std::ios::binary) << "begin\r\n  result := ' [' + IntToStr(ScVer) + ']';\r\nend.\r\n";
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  auto running = installed_.Start(Quoted(script) + " 200");
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor [10]"; })) << TitleOf(editor);
+  installed_.Start()->WaitForEnd();
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+TEST_F(TavrelE2E, ExclusionListThatCannotBeCreatedEndsWithItsName) {
+  fs::create_directory(installed_.ExclusionList());  // a folder where the file should be
+  auto running = installed_.Start();
+  const std::string shown = AnswerErrorBox(*running);
+  EXPECT_NE(shown.find("tavrel: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(installed_.ExclusionList().string()), std::string::npos) << shown;
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 1u);
+}
+
+TEST_F(TavrelE2E, BlockNameTakenByAnotherObjectEndsWithTheBlocksName) {
+  HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, kBlockName);
+  ASSERT_NE(event, nullptr);
+  auto running = installed_.Start();
+  const std::string shown = AnswerErrorBox(*running);
+  EXPECT_NE(shown.find("共有メモリ[Zuvozur Useing Memory Area]を開けません"), std::string::npos) << shown;
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 1u);
+  ::CloseHandle(event);
+}
+
+// tavrel-eval prints the script's bytes and a bare LF, as on Linux.
+TEST(TavrelEvalE2E, PrintsExactBytes) {
+  TempFolder folder;
+  const fs::path script = folder.Path() / "lines.krv";
+  std::ofstream(script, std::ios::binary) << "begin result := 'a' + #13 + 'b' + #10 + 'c'; end.\r\n";
+  const fs::path out = folder.Path() / "out.bin";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = ::CreateFileA(out.string().c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = file;
+  startup.hStdError = file;
+  startup.hStdInput = nullptr;
+  PROCESS_INFORMATION info{};
+  std::string line = Quoted(TAVREL_EVAL_PROGRAM) + " --runs 2 " + Quoted(script);
+  ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info));
+  ::CloseHandle(file);
+  ::WaitForSingleObject(info.hProcess, 30000);
+  DWORD code = 99;
+  ::GetExitCodeProcess(info.hProcess, &code);
+  ::CloseHandle(info.hProcess);
+  ::CloseHandle(info.hThread);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(ReadAll(out), "a\rb\nc\na\rb\nc\n");
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,83 @@
+#pragma once
+// Helpers of the Windows backend tests: windows owned by a thread that reads its queue (so that other
+// threads and processes can read and write their titles), polling, temporary folders, child processes.
+#include "platform/win32/windows_api.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tavrel::testing {
+
+// Polls condition every 50 ms until it holds or the limit passes; the outcome is the condition's.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Top-level windows created and served by one thread of their own.
+class WindowThread {
+ public:
+  WindowThread();
+  ~WindowThread();
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  // A new top-level window with this title, shown or hidden.
+  HWND Create(const std::string& title, bool visible = true);
+  // Destroys it on its thread.
+  void Destroy(HWND window);
+  // Brings it to the foreground from its own thread.
+  void Activate(HWND window);
+
+ private:
+  // Runs work on the window thread and waits for it.
+  void Run(const std::function<void()>& work);
+  void Loop();
+
+  std::thread thread_;
+  DWORD thread_id_ = 0;
+  HANDLE ready_ = nullptr;
+};
+
+// The title through the ANSI call, as another program sees it.
+std::string TitleOf(HWND window);
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A started child process; the destructor ends one that is still running.
+class ChildProcess {
+ public:
+  // command_line is the whole line, program included.
+  explicit ChildProcess(const std::string& command_line);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  DWORD Id() const { return id_; }
+  // True once it has ended within the limit; then ExitCode() holds its code.
+  bool WaitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  DWORD ExitCode() const;
+  // The top-level windows of the process, hidden ones included.
+  std::vector<HWND> Windows() const;
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// The program's path with quotes, for a command line.
+std::string Quoted(const std::filesystem::path& path);
+
+}  // namespace tavrel::testing
