@@ -15,9 +15,6 @@ add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AN
 # The ZIP holds the programs at its top level.
 set(CMAKE_INSTALL_BINDIR "." CACHE PATH "Where the programs go inside the package")
 
-# Tests are listed when ctest runs them (through Wine), not at build time: the build needs no Wine.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
-
 if(TAVREL_TESTS)
   # GoogleTest is not packaged for mingw: build Debian's sources with this toolchain, before the
   # project's warning options apply.
