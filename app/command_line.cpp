@@ -15,8 +15,6 @@ class RealFileProbe : public FileProbe {
   std::int64_t FileSizeOf(const std::string& path) override { return platform::FileSizeOf(path); }
 };
 
-constexpr std::int64_t kScriptSizeLimit = 65536;
-
 std::optional<std::int32_t> ParseInt32(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   bool negative = false;

@@ -24,6 +24,9 @@ class FileProbe {
 
 FileProbe& RealFiles();
 
+// A script file must be smaller than this many bytes.
+inline constexpr std::int64_t kScriptSizeLimit = 65536;
+
 // The argument as a signed 32-bit number: leading blanks, a sign, decimal digits or hexadecimal ones
 // after "$", "x" or "0x"; -1 for anything else, a number followed by other characters included.
 std::int32_t IntervalValue(std::string_view argument);

@@ -1,5 +1,6 @@
 #include "app/script_host.h"
 
+#include "app/command_line.h"
 #include "platform/files.h"
 #include "platform/text_lines.h"
 
@@ -37,7 +38,8 @@ std::string ScriptHost::Run() {
 }
 
 std::vector<std::string> LoadScriptSource(const std::string& path) {
-  return platform::SplitLines(platform::ReadFileBytes(path));
+  // Smaller than the limit, as the command line demands; checked again on what is actually read.
+  return platform::SplitLines(platform::ReadRegularFile(path, static_cast<std::size_t>(kScriptSizeLimit - 1)));
 }
 
 }  // namespace tavrel

@@ -72,7 +72,8 @@ class ScriptHost {
 };
 
 // The script file's lines: the whole file as bytes, split at CR LF, lone CR or lone LF; a NUL ends the
-// text. Throws when the file cannot be read.
+// text. Throws PlatformError naming the file when it cannot be read, is no regular file (a FIFO or
+// device is no script), or holds kScriptSizeLimit bytes or more, counted on the bytes read.
 std::vector<std::string> LoadScriptSource(const std::string& path);
 
 }  // namespace tavrel

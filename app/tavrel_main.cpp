@@ -1,8 +1,9 @@
 // Tavrel: shows the power state at the end of the foreground window's title.
 //
-// Start-up opens the shared flag block, then the caption overlay with its exclusion list; the program
-// block runs; at the end the overlay goes first (its last refresh takes the text out of the caption),
-// then the shared block.
+// Start-up opens the shared flag block; a launch that finds a copy running asks it to stop and ends
+// there. Otherwise the caption overlay with its exclusion list comes next and the program block runs;
+// at the end the overlay goes first (its last refresh takes the text out of the caption), then the
+// shared block.
 #include <exception>
 #include <string>
 #include <vector>
@@ -26,11 +27,6 @@ constexpr char kProgramName[] = "tavrel";
 int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle& overlay,
                     platform::Services& services) {
   try {
-    // A copy is running: ask it to stop, and that is all this launch does.
-    if (mem::IsRunning()) {
-      mem::SetStopRequest(true);
-      return 0;
-    }
     platform::InstallStopSignalHandlers();
     const CommandLine settings = ReadCommandLine(arguments);
 
@@ -56,6 +52,12 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 int Run(const std::vector<std::string>& arguments) {
   try {
     mem::SharedBlockHolder shared_block;
+    // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
+    // first, so that a broken exclusion list or display can never keep the running copy alive.
+    if (mem::IsRunning()) {
+      mem::SetStopRequest(true);
+      return 0;
+    }
     platform::Services services = platform::CreateServices();
     caption::TAdtitle overlay(*services.desktop, *services.clock,
                               platform::LoadExclusionList(platform::ExclusionListPath()));

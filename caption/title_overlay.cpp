@@ -101,6 +101,8 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
     if (attempt > 1) FClock.Sleep(kRetryPauseMs);
     const std::string caption = GetCaption(wnd);
     if (IsExcluded(caption)) return;
+    // A title we wrote ourselves may pass the limit by our text; one the window set may not.
+    if (caption.size() > kMaxTitleBytes && caption != FSegments.Join()) return;
 
     const std::string prefix = FSegments.GetItem(TLiStr::kPrefix);
     const std::string inserted = FSegments.GetItem(TLiStr::kInserted);
@@ -159,10 +161,12 @@ void TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption
 void TAdtitle::Restore(platform::WindowHandle wnd) {
   const std::string prefix = FSegments.GetItem(TLiStr::kPrefix);
   const std::string inserted = FSegments.GetItem(TLiStr::kInserted);
+  const std::string joined = FSegments.Join();
   FSegments.Clear();
   if (wnd == platform::kNoWindow || inserted.empty()) return;
 
   const std::string caption = GetCaption(wnd);
+  if (caption.size() > kMaxTitleBytes && caption != joined) return;
   // Everything from the inserted text on goes, the window's own suffix included.
   if (OccursAt(caption, prefix.size(), inserted)) {
     FWindows.SetWindowText(wnd, caption.substr(0, prefix.size()));

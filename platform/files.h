@@ -1,5 +1,6 @@
 #pragma once
 // Files as the program block and the caption overlay see them.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +14,21 @@ bool FileExists(const std::string& path);
 // opened for reading or measured.
 std::int64_t FileSizeOf(const std::string& path);
 
-// The whole file as bytes. Throws PlatformError naming the file and the failed call.
-std::string ReadFileBytes(const std::string& path);
+// The whole of a regular file (a link to one included) as bytes, when it holds at most max_bytes.
+// Never waits on a FIFO or device: those, folders and larger files throw PlatformError naming the
+// file and the reason (the kind of file, the limit, or the failed call). The limit is checked on the
+// bytes read, so a file that grows while it is read is refused too.
+std::string ReadRegularFile(const std::string& path, std::size_t max_bytes);
+
+// Longest exclusion list read.
+inline constexpr std::size_t kExclusionListLimit = std::size_t{1} << 20;
 
 // $XDG_CONFIG_HOME/tavrel/tavrel.tvx, or ~/.config/tavrel/tavrel.tvx.
 std::string ExclusionListPath();
 
 // The lines of the exclusion list at path; creates the folder and an empty file when missing and
 // never writes an existing file. Throws PlatformError naming the file when it can be neither read
-// nor created.
+// nor created, is no regular file, or holds more than kExclusionListLimit bytes.
 std::vector<std::string> LoadExclusionList(const std::string& path);
 
 }  // namespace tavrel::platform

@@ -12,12 +12,17 @@ constexpr std::string_view kDialogUsage =
     "  tavrel-dialog message [--title=TITLE] [--flags=N] [--] TEXT\n"
     "  tavrel-dialog input [--title=TITLE] [--prompt=PROMPT] [--default=TEXT]\n"
     "  tavrel-dialog error [--title=TITLE] [--] TEXT\n"
+    "  tavrel-dialog message|input|error [--flags=N] --texts-on-stdin\n"
     "  tavrel-dialog --help\n"
     "\n"
     "Shows one modal dialog, centred on the screen, and reports the answer.\n"
     "Options also take their value as the next argument (--title TITLE). Texts are bytes in the\n"
     "locale's code page (UTF-8 unless the locale's codeset is Shift_JIS/CP932); bytes that do not\n"
     "decode are shown as replacement characters.\n"
+    "--texts-on-stdin takes the texts from standard input instead of the command line, each ended\n"
+    "by a NUL byte: TITLE and TEXT for message and error, TITLE, PROMPT and DEFAULT for input.\n"
+    "Any length is taken there. A NUL ends a text; each text is shown up to 1 MiB (1048576\n"
+    "bytes), and a longer one is cut there and ends with \" [...]\".\n"
     "\n"
     "message  A message box styled by N, the Windows MB_ flags (decimal, or hexadecimal after 0x):\n"
     "           buttons  0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No,\n"
@@ -52,8 +57,11 @@ constexpr std::string_view kEvalUsage =
     "  --help            print this text and exit\n"
     "  --version         print the version and exit\n"
     "\n"
+    "SCRIPT must be what Tavrel loads: a regular file (a link to one included) of fewer\n"
+    "than 65536 bytes.\n"
+    "\n"
     "Exit status: 0 success, 1 the script failed (its message goes to standard error),\n"
-    "2 wrong usage or an unreadable script.\n";
+    "2 wrong usage, or a script Tavrel would not load (the reason goes to standard error).\n";
 
 constexpr std::array kRows{
     // The script engine.
@@ -95,6 +103,17 @@ constexpr std::array kRows{
                "Cannot create the file [%s] (%s)"},
     MessageRow{MessageId::FileKeepsVanishing, "FileKeepsVanishing", "open: the file keeps vanishing",
                "open: the file keeps vanishing"},
+    // A file that is no regular file (the second word is its kind, one of the FileKind rows) or larger
+    // than a reader takes (the second word is the limit in bytes).
+    MessageRow{MessageId::FileNotRegular, "FileNotRegular", "ファイル[%s]は通常のファイルではありません (%s)",
+               "The file [%s] is not a regular file (%s)"},
+    MessageRow{MessageId::FileTooLarge, "FileTooLarge", "ファイル[%s]が大きすぎます (%s バイトまで)",
+               "The file [%s] is too large (at most %s bytes)"},
+    MessageRow{MessageId::FileKindFolder, "FileKindFolder", "フォルダ", "a folder"},
+    MessageRow{MessageId::FileKindFifo, "FileKindFifo", "FIFO", "a FIFO"},
+    MessageRow{MessageId::FileKindDevice, "FileKindDevice", "デバイス", "a device"},
+    MessageRow{MessageId::FileKindSocket, "FileKindSocket", "ソケット", "a socket"},
+    MessageRow{MessageId::FileKindOther, "FileKindOther", "特殊ファイル", "a special file"},
     // The X display.
     MessageRow{MessageId::DisplayOpen, "DisplayOpen", "ディスプレイ[%s]を開けません", "Cannot open the display [%s]"},
     MessageRow{MessageId::DisplayLost, "DisplayLost", "ディスプレイ[%s]との接続が切れました",
@@ -105,14 +124,19 @@ constexpr std::array kRows{
     MessageRow{MessageId::SharedMemorySize, "SharedMemorySize", "size %s", "size %s"},
     MessageRow{MessageId::SharedMemoryEmpty, "SharedMemoryEmpty", "mmap: EINVAL (empty block)",
                "mmap: EINVAL (empty block)"},
-    MessageRow{MessageId::SharedMemoryNotRegularFile, "SharedMemoryNotRegularFile", "fstat: not a regular file",
-               "fstat: not a regular file"},
-    MessageRow{MessageId::SharedMemoryOwner, "SharedMemoryOwner", "fstat: EPERM (owned by uid %s)",
-               "fstat: EPERM (owned by uid %s)"},
-    MessageRow{MessageId::SharedMemoryOpenToOthers, "SharedMemoryOpenToOthers", "fstat: EPERM (accessible to other users)",
-               "fstat: EPERM (accessible to other users)"},
+    // The first word of these is the path of the block's file or folder; the owner is "name (uid N)".
+    MessageRow{MessageId::SharedMemoryNotRegularFile, "SharedMemoryNotRegularFile", "%s: not a regular file",
+               "%s: not a regular file"},
+    MessageRow{MessageId::SharedMemoryOwner, "SharedMemoryOwner", "%s: owned by %s", "%s: owned by %s"},
+    MessageRow{MessageId::SharedMemoryOpenToOthers, "SharedMemoryOpenToOthers",
+               "%s: EPERM (accessible to other users)", "%s: EPERM (accessible to other users)"},
     MessageRow{MessageId::SharedMemoryTooSmall, "SharedMemoryTooSmall", "fstat: EINVAL (block smaller than requested)",
                "fstat: EINVAL (block smaller than requested)"},
+    MessageRow{MessageId::SharedMemoryHardLink, "SharedMemoryHardLink", "%s: %s links (a hard link)",
+               "%s: %s links (a hard link)"},
+    MessageRow{MessageId::SharedMemoryNotFolder, "SharedMemoryNotFolder", "%s: not a folder", "%s: not a folder"},
+    MessageRow{MessageId::SharedMemoryFolderOpenToOthers, "SharedMemoryFolderOpenToOthers",
+               "%s: open to other users", "%s: open to other users"},
     // Dialog buttons; "_" marks the access key.
     MessageRow{MessageId::ButtonOk, "ButtonOk", "OK", "OK"},
     MessageRow{MessageId::ButtonCancel, "ButtonCancel", "キャンセル", "Cancel"},
@@ -139,6 +163,11 @@ constexpr std::array kRows{
                "%s takes exactly one TEXT argument"},
     MessageRow{MessageId::DialogNoDisplay, "DialogNoDisplay", "cannot open display '%s'", "cannot open display '%s'"},
     MessageRow{MessageId::DialogNoButtonSet, "DialogNoButtonSet", "no button set %s", "no button set %s"},
+    MessageRow{MessageId::DialogTextsOnStdinOnly, "DialogTextsOnStdinOnly",
+               "--texts-on-stdin takes every text from standard input",
+               "--texts-on-stdin takes every text from standard input"},
+    MessageRow{MessageId::DialogCannotReadTexts, "DialogCannotReadTexts", "cannot read the texts from standard input",
+               "cannot read the texts from standard input"},
     // tavrel-eval.
     MessageRow{MessageId::EvalUsage, "EvalUsage", kEvalUsage, kEvalUsage},
     MessageRow{MessageId::EvalOptionNeedsValue, "EvalOptionNeedsValue", "option %s needs a value",
@@ -157,8 +186,8 @@ constexpr std::array kRows{
     MessageRow{MessageId::EvalStatusTakesNoScript, "EvalStatusTakesNoScript", "--status takes no SCRIPT",
                "--status takes no SCRIPT"},
     MessageRow{MessageId::EvalNoScript, "EvalNoScript", "no SCRIPT given", "no SCRIPT given"},
-    MessageRow{MessageId::EvalUnreadableScript, "EvalUnreadableScript", "cannot read the script: %s",
-               "cannot read the script: %s"},
+    MessageRow{MessageId::EvalUnreadableScript, "EvalUnreadableScript", "Tavrel would not load this script: %s",
+               "Tavrel would not load this script: %s"},
 };
 
 // Lookups index the table by id, so its rows must stand in the order of MessageId, one for each.

@@ -37,6 +37,13 @@ enum class MessageId {
   FileOpen,
   FileCreate,
   FileKeepsVanishing,
+  FileNotRegular,
+  FileTooLarge,
+  FileKindFolder,
+  FileKindFifo,
+  FileKindDevice,
+  FileKindSocket,
+  FileKindOther,
   // The X display.
   DisplayOpen,
   DisplayLost,
@@ -48,6 +55,9 @@ enum class MessageId {
   SharedMemoryOwner,
   SharedMemoryOpenToOthers,
   SharedMemoryTooSmall,
+  SharedMemoryHardLink,
+  SharedMemoryNotFolder,
+  SharedMemoryFolderOpenToOthers,
   // Dialog buttons.
   ButtonOk,
   ButtonCancel,
@@ -69,6 +79,8 @@ enum class MessageId {
   DialogNeedsOneText,
   DialogNoDisplay,
   DialogNoButtonSet,
+  DialogTextsOnStdinOnly,
+  DialogCannotReadTexts,
   // tavrel-eval.
   EvalUsage,
   EvalOptionNeedsValue,

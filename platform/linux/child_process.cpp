@@ -95,6 +95,13 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
       return result;
     }
   }
+  if (request.stdin_fd >= 0) {
+    rc = ::posix_spawn_file_actions_adddup2(actions.get(), request.stdin_fd, STDIN_FILENO);
+    if (rc != 0) {
+      result.error = SysCallError("posix_spawn_file_actions_adddup2", rc);
+      return result;
+    }
+  }
   if (request.stdout_fd >= 0) {
     rc = ::posix_spawn_file_actions_adddup2(actions.get(), request.stdout_fd, STDOUT_FILENO);
     if (rc != 0) {
@@ -114,12 +121,17 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   for (const std::string& arg : request.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // The search is ours, not posix_spawnp's, which would take an empty PATH entry as the current
+  // directory.
+  const std::string program = request.search_path ? FindOnPath(request.program) : request.program;
+  if (program.empty()) {
+    result.error = SysCallError("posix_spawnp", ENOENT);
+    return result;
+  }
   pid_t pid = -1;
   // glibc reports a failed exec in the child as the spawn's own error, so "cannot start" is never
   // mistaken for an exit status.
-  rc = request.search_path
-           ? ::posix_spawnp(&pid, request.program.c_str(), actions.get(), attr.get(), argv.data(), environ)
-           : ::posix_spawn(&pid, request.program.c_str(), actions.get(), attr.get(), argv.data(), environ);
+  rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attr.get(), argv.data(), environ);
   if (rc != 0) {
     result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", rc);
     return result;
@@ -148,12 +160,15 @@ std::string FindOnPath(const std::string& name) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t colon = path.find(':', start);
-    std::string dir(path.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
-    if (dir.empty()) dir = ".";  // an empty PATH entry means the current directory
-    const std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
+    const std::string dir(path.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    // An empty entry, and any relative one, would look in (or below) the current directory, where
+    // whoever can write there could plant a program of the same name: only absolute folders count.
+    if (!dir.empty() && dir.front() == '/') {
+      const std::string candidate = dir + "/" + name;
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
     }
     if (colon == std::string_view::npos) break;
     start = colon + 1;

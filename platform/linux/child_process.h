@@ -16,6 +16,7 @@ struct SpawnRequest {
   bool search_path = false;
   int stdout_fd = -1;               // duplicated onto the child's standard output when >= 0
   bool stdin_from_null = false;     // the child reads /dev/null instead of our standard input
+  int stdin_fd = -1;                // duplicated onto the child's standard input when >= 0
   bool new_session = false;         // the child leaves our session, so terminal signals meant for us miss it
 };
 
@@ -33,7 +34,8 @@ SpawnResult SpawnChild(const SpawnRequest& request);
 // waitpid fails (error set).
 int WaitChild(pid_t pid, std::string* error);
 
-// The path of the first executable regular file named name in the directories of PATH, or "".
+// The path of the first executable regular file named name in the absolute directories of PATH, or
+// "". Empty and relative entries (which stand for the current directory) are skipped.
 std::string FindOnPath(const std::string& name);
 
 }  // namespace tavrel::platform

@@ -7,8 +7,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/linux/child_process.h"
+#include "platform/linux/dialog_protocol.h"
+#include "platform/linux/sigpipe_guard.h"
 
 namespace tavrel::platform {
 
@@ -39,6 +42,20 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
+// Writes everything; false when the reader has gone (EPIPE, with SIGPIPE held off) or on an error.
+bool WriteAll(int fd, std::string_view bytes) {
+  SigpipeGuard guard;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 DialogClient::DialogClient() : companion_(FindCompanion()) {}
@@ -55,34 +72,44 @@ std::string DialogClient::FindCompanion() {
   return FindOnPath(kCompanionName);
 }
 
-std::optional<DialogClient::Reply> DialogClient::Run(const std::vector<std::string>& args) const {
+std::optional<DialogClient::Reply> DialogClient::Run(const std::vector<std::string>& args,
+                                                     const std::vector<std::string>& texts) const {
   if (!DisplayAvailable() || !IsExecutable(companion_)) return std::nullopt;
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   UniqueFd read_end(fds[0]);
   UniqueFd write_end(fds[1]);
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  UniqueFd texts_read_end(fds[0]);
+  UniqueFd texts_write_end(fds[1]);
 
   SpawnRequest request;
   request.program = companion_;
   request.argv.push_back(kCompanionName);
   request.argv.insert(request.argv.end(), args.begin(), args.end());
+  request.argv.push_back("--texts-on-stdin");
   request.stdout_fd = write_end.Get();
-  request.stdin_from_null = true;
+  request.stdin_fd = texts_read_end.Get();
   const SpawnResult spawned = SpawnChild(request);
   write_end.Reset();  // the child holds the only write end now, so its exit ends our read
+  texts_read_end.Reset();
   if (spawned.pid < 0) return std::nullopt;
 
+  // The companion reads all of its texts before it shows anything, so this write does not wait on the
+  // user; a companion that ended early shows as a failed write and then as its exit status.
+  const bool texts_ok = WriteAll(texts_write_end.Get(), EncodeDialogTexts(texts));
+  texts_write_end.Reset();
   Reply reply{-1, {}};
   const bool read_ok = ReadAll(read_end.Get(), reply.output);
   reply.exit_status = WaitChild(spawned.pid, nullptr);
-  if (!read_ok || reply.exit_status < 0) return std::nullopt;
+  if (!texts_ok || !read_ok || reply.exit_status < 0) return std::nullopt;
   return reply;
 }
 
 std::int32_t DialogClient::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags) {
-  const std::optional<Reply> reply = Run({"message", "--title=" + caption,
-                                          "--flags=" + std::to_string(static_cast<std::uint32_t>(flags)), "--", text});
+  const std::optional<Reply> reply =
+      Run({"message", "--flags=" + std::to_string(static_cast<std::uint32_t>(flags))}, {caption, text});
   if (!reply || reply->exit_status != kExitAnswered) return 0;
   std::int32_t code = 0;
   const char* begin = reply->output.data();
@@ -94,8 +121,7 @@ std::int32_t DialogClient::MessageBox(const std::string& text, const std::string
 
 std::string DialogClient::InputBox(const std::string& caption, const std::string& prompt,
                                    const std::string& default_text) {
-  const std::optional<Reply> reply =
-      Run({"input", "--title=" + caption, "--prompt=" + prompt, "--default=" + default_text});
+  const std::optional<Reply> reply = Run({"input"}, {caption, prompt, default_text});
   if (!reply || reply->exit_status != kExitAnswered) return default_text;
   std::string text = reply->output;
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -103,7 +129,7 @@ std::string DialogClient::InputBox(const std::string& caption, const std::string
 }
 
 bool DialogClient::ShowError(const std::string& title, const std::string& message) {
-  const std::optional<Reply> reply = Run({"error", "--title=" + title, "--", message});
+  const std::optional<Reply> reply = Run({"error"}, {title, message});
   return reply && reply->exit_status == kExitAnswered;
 }
 

@@ -33,8 +33,9 @@ class DialogClient final : public Dialogs {
     int exit_status;
     std::string output;
   };
-  // Runs the companion with args and waits for it; nothing when it could not be run at all.
-  std::optional<Reply> Run(const std::vector<std::string>& args) const;
+  // Runs the companion with args, hands it texts on its standard input and waits for it; nothing
+  // when it could not be run at all.
+  std::optional<Reply> Run(const std::vector<std::string>& args, const std::vector<std::string>& texts) const;
 
   std::string companion_;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -26,17 +27,43 @@ std::string CreateFailure(const std::string& path, const std::string& detail) {
   return FormatText(MessageId::FileCreate, {path, detail});
 }
 
-// Reads everything from an open descriptor; the errno of the failed read, or 0.
-int ReadAll(int fd, std::string& out) {
+// What a file is, for the message about one that is not a regular file.
+MessageId KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return MessageId::FileKindFolder;
+  if (S_ISFIFO(mode)) return MessageId::FileKindFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return MessageId::FileKindDevice;
+  if (S_ISSOCK(mode)) return MessageId::FileKindSocket;
+  return MessageId::FileKindOther;
+}
+
+// Reads a file opened with O_NONBLOCK (so that opening a FIFO never waited): a regular file only,
+// and at most max_bytes of it, counted on the bytes actually read, so a file that grows meanwhile or
+// reports a smaller size than it delivers is refused as well.
+std::string ReadBounded(int fd, const std::string& path, std::size_t max_bytes) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) throw PlatformError(OpenFailure(path, SysCallError("fstat", errno)));
+  if (!S_ISREG(st.st_mode)) {
+    throw PlatformError(FormatText(MessageId::FileNotRegular, {path, MessageText(KindOf(st.st_mode))}));
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    throw PlatformError(OpenFailure(path, SysCallError("fcntl", errno)));
+  }
+  const std::string too_large = FormatText(MessageId::FileTooLarge, {path, std::to_string(max_bytes)});
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) throw PlatformError(too_large);
+  std::string bytes;
   char buffer[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return 0;
+    // One byte past the limit is enough to know the file is too large.
+    const std::size_t want = std::min(sizeof buffer, max_bytes + 1 - bytes.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      throw PlatformError(OpenFailure(path, SysCallError("read", errno)));
     }
-    out.append(buffer, static_cast<std::size_t>(n));
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > max_bytes) throw PlatformError(too_large);
   }
 }
 
@@ -72,12 +99,10 @@ std::int64_t FileSizeOf(const std::string& path) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+std::string ReadRegularFile(const std::string& path, std::size_t max_bytes) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.Get() < 0) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
-  std::string bytes;
-  if (int err = ReadAll(fd.Get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
-  return bytes;
+  return ReadBounded(fd.Get(), path, max_bytes);
 }
 
 std::string ExclusionListPath() {
@@ -95,9 +120,7 @@ std::vector<std::string> LoadExclusionList(const std::string& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.Get() >= 0) {
-      std::string bytes;
-      if (int err = ReadAll(fd.Get(), bytes)) throw PlatformError(OpenFailure(path, SysCallError("read", err)));
-      return SplitLines(bytes);
+      return SplitLines(ReadBounded(fd.Get(), path, kExclusionListLimit));
     }
     if (errno != ENOENT) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
 

@@ -82,19 +82,21 @@ std::uint32_t PosixProcessLauncher::ShellOpen(const std::string& path, const std
   std::vector<std::string> argv{path};
   for (std::string& word : SplitCommandLine(command_line)) argv.push_back(std::move(word));
 
+  // A bare name runs only what PATH finds; a program of that name in the current directory is not
+  // run (it is opened as a document, like any other file there).
+  const bool bare_name = path.find('/') == std::string::npos;
+  if (bare_name && !FindOnPath(path).empty()) {
+    return Start(path, std::move(argv), true, false) == 0 ? kShellFailed : kShellOpened;
+  }
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (!IsExecutableFile(st, path)) return OpenDocument(path);
-    // An existing file is run from where it is, even when its name holds no "/".
+    if (bare_name || !IsExecutableFile(st, path)) return OpenDocument(path);
     return Start(path, std::move(argv), false, false) == 0 ? kShellFailed : kShellOpened;
   }
   const int stat_error = errno;
   if (stat_error != ENOENT && stat_error != ENOTDIR) {
     last_error_ = SysCallError("stat", stat_error);
     return kShellFailed;
-  }
-  if (path.find('/') == std::string::npos && !FindOnPath(path).empty()) {
-    return Start(path, std::move(argv), true, false) == 0 ? kShellFailed : kShellOpened;
   }
   if (LooksLikeUri(path)) return OpenDocument(path);
   last_error_ = SysCallError("stat", stat_error);

@@ -1,15 +1,17 @@
 #pragma once
-// Where a named block lives: a file in $XDG_RUNTIME_DIR, else a POSIX shared memory object whose
-// name carries the user id. Exposed for tests and diagnosis.
+// Where a named block lives: a file in a folder that belongs to the user alone. Exposed for tests and
+// diagnosis.
 #include <string>
 
 namespace tavrel::platform {
 
 struct SharedMemoryLocation {
-  bool in_runtime_dir;  // true: path is a file path; false: path is a shm_open name
-  std::string path;
+  std::string folder;  // $XDG_RUNTIME_DIR, or <$TMPDIR or /tmp>/tavrel-<uid>
+  std::string path;    // the block's file in that folder
 };
 
+// $XDG_RUNTIME_DIR when it is a folder of the user's own that nobody else may enter (mode without
+// group and other bits); else tavrel-<uid> under $TMPDIR (when absolute) or /tmp. Creates nothing.
 SharedMemoryLocation LocateSharedMemory(const std::string& name);
 
 }  // namespace tavrel::platform

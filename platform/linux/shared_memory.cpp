@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,23 +27,55 @@ std::string Component(const std::string& name) {
   return safe;
 }
 
-// The block is backed by a file (or shm object) that outlives its users; an open-file-description lock
-// held while it is open ties its contents to them instead: whoever can lock it exclusively is alone and
-// starts from zeros, then keeps a shared lock like everybody else.
+// The owner of a file, as "name (uid N)" or "uid N" when the user has no name.
+std::string OwnerName(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  const std::string number = "uid " + std::to_string(uid);
+  return pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) + " (" + number + ")" : number;
+}
+
+// A folder only we can enter: a real folder (not a link to one), ours, without group or other bits.
+// The message naming the folder and why it is not, or "" when it is.
+std::string PrivateFolderFault(const std::string& folder) {
+  struct stat st{};
+  if (::lstat(folder.c_str(), &st) != 0) return folder + ": " + SysCallError("lstat", errno);
+  if (!S_ISDIR(st.st_mode)) return FormatText(MessageId::SharedMemoryNotFolder, {folder});
+  if (st.st_uid != ::geteuid()) return FormatText(MessageId::SharedMemoryOwner, {folder, OwnerName(st.st_uid)});
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) return FormatText(MessageId::SharedMemoryFolderOpenToOthers, {folder});
+  return {};
+}
+
+std::string TemporaryFolder() {
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') return tmp;
+  return "/tmp";
+}
+
+// The block is backed by a file that outlives its users; an open-file-description lock held while it
+// is open ties its contents to them instead: whoever can lock it exclusively is alone and starts from
+// zeros, then keeps a shared lock like everybody else.
 class PosixSharedMemory : public SharedMemory {
  public:
   PosixSharedMemory(const std::string& name, std::size_t size) : size_(size) {
     if (size == 0) Fail(std::string(MessageText(MessageId::SharedMemoryEmpty)));
-    SharedMemoryLocation where = LocateSharedMemory(name);
-    constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    fd_ = where.in_runtime_dir ? ::open(where.path.c_str(), kFlags, 0600) : ::shm_open(where.path.c_str(), kFlags, 0600);
-    if (fd_ < 0) Fail(SysCallError(where.in_runtime_dir ? "open" : "shm_open", errno));
+    const SharedMemoryLocation where = LocateSharedMemory(name);
+    // Made the way a private socket folder is: created 0700 when missing, then checked whether new or
+    // not, since someone else may have made it first.
+    if (::mkdir(where.folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(where.folder + ": " + SysCallError("mkdir", errno));
+    if (const std::string fault = PrivateFolderFault(where.folder); !fault.empty()) Fail(fault);
+
+    // Non-blocking, so that whatever sits under the name is looked at instead of waited on.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    fd_ = ::open(where.path.c_str(), kFlags, 0600);
+    if (fd_ < 0) Fail(where.path + ": " + SysCallError("open", errno));
 
     struct stat st{};
-    if (::fstat(fd_, &st) != 0) Fail(SysCallError("fstat", errno));
-    if (!S_ISREG(st.st_mode)) Fail(std::string(MessageText(MessageId::SharedMemoryNotRegularFile)));
-    if (st.st_uid != ::geteuid()) Fail(FormatText(MessageId::SharedMemoryOwner, {std::to_string(st.st_uid)}));
-    if ((st.st_mode & 077) != 0) Fail(std::string(MessageText(MessageId::SharedMemoryOpenToOthers)));
+    if (::fstat(fd_, &st) != 0) Fail(where.path + ": " + SysCallError("fstat", errno));
+    if (!S_ISREG(st.st_mode)) Fail(FormatText(MessageId::SharedMemoryNotRegularFile, {where.path}));
+    if (st.st_uid != ::geteuid()) Fail(FormatText(MessageId::SharedMemoryOwner, {where.path, OwnerName(st.st_uid)}));
+    if ((st.st_mode & 077) != 0) Fail(FormatText(MessageId::SharedMemoryOpenToOthers, {where.path}));
+    // A second name for the same file could be anyone's file; zero-filling it would destroy it.
+    if (st.st_nlink != 1) Fail(FormatText(MessageId::SharedMemoryHardLink, {where.path, std::to_string(st.st_nlink)}));
+    if (::fcntl(fd_, F_SETFL, O_RDWR) != 0) Fail(where.path + ": " + SysCallError("fcntl(F_SETFL)", errno));
 
     struct flock lock{};
     lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
@@ -98,10 +131,13 @@ class PosixSharedMemory : public SharedMemory {
 }  // namespace
 
 SharedMemoryLocation LocateSharedMemory(const std::string& name) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-    return {true, std::string(runtime) + "/" + Component(name)};
+  std::string folder;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty()) {
+    folder = runtime;
+  } else {
+    folder = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());
   }
-  return {false, "/" + Component(name) + ".uid" + std::to_string(::geteuid())};
+  return {folder, folder + "/" + Component(name)};
 }
 
 std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,14 +54,29 @@ struct SupplyReadings {
   std::vector<MainsReadings> mains;        // mains and USB supplies that have an online file
 };
 
-// One attribute file of a supply, trailing blanks and newline removed; nothing when it cannot be read.
+// Longest attribute taken: sysfs serves at most a page per attribute.
+constexpr std::size_t kMaxAttributeBytes = 4096;
+
+// One attribute file of a supply, trailing blanks and newline removed; nothing when it cannot be read,
+// is no regular file (a FIFO or device put in the way) or holds more than kMaxAttributeBytes.
 std::optional<std::string> ReadAttribute(int dir, const char* name) {
-  UniqueFd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) return std::nullopt;
-  char buffer[256];
-  ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-  if (n < 0) return std::nullopt;
-  std::string text(buffer, static_cast<std::size_t>(n));
+  struct stat st{};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  char buffer[kMaxAttributeBytes + 1];
+  std::size_t size = 0;
+  while (size < sizeof buffer) {
+    const ssize_t n = ::read(fd.Get(), buffer + size, sizeof buffer - size);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  if (size > kMaxAttributeBytes) return std::nullopt;
+  std::string text(buffer, size);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
   return text;
 }

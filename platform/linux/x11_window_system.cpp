@@ -26,8 +26,11 @@ using x11::Fetch;
 using x11::XcbReply;
 using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
-// Longest title read, in 32-bit units.
-constexpr std::uint32_t kMaxTitleLongs = 1 << 16;
+// A title is read in pieces of this many 32-bit units until the server has no bytes left, so that it
+// comes whole whatever its length: a cut title, spliced and written back, would lose its end. One
+// piece holds a little more than the longest title the overlay splices, so such a title is always read
+// in one request, never pieced together from two versions.
+constexpr std::uint32_t kTitlePieceLongs = (1 << 14) + 1;
 // Windows looked at when searching a frame for its client.
 constexpr int kMaxFrameSearch = 1024;
 // Ancestors walked from the focus up to the top level.
@@ -68,12 +71,16 @@ std::uint32_t FirstCardinal(const PropertyReply& reply, xcb_atom_t type) {
   return value;
 }
 
-// The bytes of an 8-bit property, up to the first NUL as a window text would end.
-std::string Bytes(const PropertyReply& reply) {
-  if (!reply || reply->format != 8) return {};
+// A whole 8-bit property: its type, and its bytes up to the first NUL as a window text would end.
+struct TextProperty {
+  xcb_atom_t type = XCB_ATOM_NONE;
+  std::string bytes;
+  bool whole = true;  // false: it changed while its pieces were read, and what was read is its start
+};
+
+std::string ValueBytes(const PropertyReply& reply) {
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
-  return std::string(UpToNul(std::string_view(data, length)));
+  return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
 }  // namespace
@@ -174,14 +181,17 @@ class X11WindowSystem::Connection {
     if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->text;
     SigpipeGuard guard;
     WatchOnce(wnd);
-    const auto net_cookie = GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
-    const auto legacy_cookie = GetProperty(wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kMaxTitleLongs);
+    const auto net_cookie = GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, kTitlePieceLongs);
+    const auto legacy_cookie = GetProperty(wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitlePieceLongs);
     const PropertyReply net = Fetch(xcb_get_property_reply, c_, net_cookie);
     const PropertyReply legacy = Fetch(xcb_get_property_reply, c_, legacy_cookie);
     if (!net) return {};  // gone, and not kept: the id may come back
     x11::PropertyCache::Title title{{}, net->type != XCB_ATOM_NONE};
-    title.text = title.has_net_wm_name ? Bytes(net) : LegacyTitle(legacy);
-    cache_->SetTitle(wnd, title);
+    const std::optional<TextProperty> text =
+        title.has_net_wm_name ? WholeText(wnd, atoms_.net_wm_name, net) : WholeText(wnd, XCB_ATOM_WM_NAME, legacy);
+    if (!text) return {};  // gone while read
+    title.text = title.has_net_wm_name ? text->bytes : LegacyTitle(*text);
+    if (text->whole) cache_->SetTitle(wnd, title);
     return title.text;
   }
 
@@ -251,12 +261,36 @@ class X11WindowSystem::Connection {
     return net->type != XCB_ATOM_NONE;
   }
 
-  std::string LegacyTitle(const PropertyReply& legacy) const {
-    if (!legacy || legacy->type == XCB_ATOM_NONE) return {};
-    const std::string bytes = Bytes(legacy);
-    if (legacy->type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(bytes);
-    if (legacy->type == atoms_.compound_text) return x11::CompoundTextToUtf8(bytes);
-    return bytes;  // UTF8_STRING, or a type we take at its word
+  // The whole text property, from its first piece on; nothing when the window went away meanwhile.
+  std::optional<TextProperty> WholeText(xcb_window_t wnd, xcb_atom_t property, const PropertyReply& first) {
+    if (!first) return std::nullopt;
+    TextProperty text{first->type, {}};
+    if (first->type == XCB_ATOM_NONE || first->format != 8) return text;
+    text.bytes = ValueBytes(first);
+    for (std::uint32_t bytes_after = first->bytes_after; bytes_after > 0;) {
+      // Offsets count 32-bit units; every piece but the last is a whole number of them.
+      const auto offset = static_cast<std::uint32_t>(text.bytes.size() / 4);
+      const PropertyReply piece = Fetch(
+          xcb_get_property_reply, c_, xcb_get_property(c_, 0, wnd, property, first->type, offset, kTitlePieceLongs));
+      if (!piece) return std::nullopt;
+      // Changed under us (another type, or shorter now): the start read so far is longer than any
+      // title the overlay splices, and it is not kept, so the change event has it read again.
+      if (piece->type != first->type || piece->format != 8) {
+        text.whole = false;
+        break;
+      }
+      text.bytes += ValueBytes(piece);
+      bytes_after = piece->bytes_after;
+    }
+    text.bytes.resize(UpToNul(text.bytes).size());
+    return text;
+  }
+
+  std::string LegacyTitle(const TextProperty& legacy) const {
+    if (legacy.type == XCB_ATOM_NONE) return {};
+    if (legacy.type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(legacy.bytes);
+    if (legacy.type == atoms_.compound_text) return x11::CompoundTextToUtf8(legacy.bytes);
+    return legacy.bytes;  // UTF8_STRING, or a type we take at its word
   }
 
   // Reads the root's window manager properties; the active window comes along while trusted.

@@ -78,6 +78,52 @@ TEST_P(OverlayOnXTest, ClosedWindowIsLeftWithoutErrors) {
   EXPECT_EQ(Property(other, "_NET_WM_NAME"), "Other" + kText);
 }
 
+// A title of `size` bytes with multibyte characters in it and a recognisable end.
+std::string LongTitle(std::size_t size) {
+  std::string title;
+  for (std::size_t i = 0; title.size() + 16 < size; ++i) title += "タイトル" + std::to_string(i % 10);
+  title += std::string(size - title.size() - 3, '-');
+  return title + "end";
+}
+
+// Long titles: read whole; up to the limit spliced and given back byte for byte (through the
+// destructor and through the foreground moving on); past it not touched at all.
+TEST_P(OverlayOnXTest, LongTitlesAreSplicedWholeOrLeftAlone) {
+  struct Case {
+    std::size_t size;
+    bool spliced;
+  };
+  for (const Case c : {Case{60 * 1024, true}, Case{kMaxTitleBytes, true}, Case{kMaxTitleBytes + 1, false},
+                       Case{300 * 1024, false}}) {
+    for (const TitleKind kind : {TitleKind::kNetWmName, TitleKind::kWmNameOnly}) {
+      const char* property = kind == TitleKind::kNetWmName ? "_NET_WM_NAME" : "WM_NAME";
+      SCOPED_TRACE(std::to_string(c.size) + " bytes in " + property);
+      const std::string title = LongTitle(c.size);
+      ASSERT_EQ(title.size(), c.size);
+      const auto wnd = client.ShowWindow(title, kind);
+      const auto other = client.ShowWindow("Other");
+      ActivateAndWait(wnd);
+      {
+        TAdtitle overlay(windows, clock, {});
+        overlay.SetText(kText);
+        EXPECT_TRUE(Property(wnd, property) == (c.spliced ? title + kText : title));
+        overlay.SetText("  - AC 86%");
+        EXPECT_TRUE(Property(wnd, property) == (c.spliced ? title + "  - AC 86%" : title));
+        ActivateAndWait(other);
+        overlay.Refresh();
+        EXPECT_TRUE(Property(wnd, property) == title) << "restored by the foreground moving on";
+        ActivateAndWait(wnd);
+        overlay.Refresh();
+        EXPECT_TRUE(Property(wnd, property) == (c.spliced ? title + "  - AC 86%" : title));
+      }
+      EXPECT_TRUE(Property(wnd, property) == title) << "restored at the end";
+      EXPECT_EQ(Property(wnd, property).size(), c.size);
+      client.Destroy(wnd);
+      client.Destroy(other);
+    }
+  }
+}
+
 TEST_P(OverlayOnXTest, LostServerEndsRefreshButNotTheDestructor) {
   const auto editor = client.ShowWindow("Editor");
   ActivateAndWait(editor);

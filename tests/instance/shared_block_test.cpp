@@ -5,10 +5,17 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,60 +130,245 @@ TEST_F(SharedBlockTest, ProcessesShareTheBlockAndItDiesWithItsLastUser) {
   EXPECT_EQ(fresh.Finish(), 0);
 }
 
-TEST_F(SharedBlockTest, BlockReadableByOthersIsRefused) {
-  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  ::fchmod(fd, 0644);
-  ::close(fd);
+// A user of its own for the tests that need someone else; only root can make one.
+class ThrowawayUser {
+ public:
+  ThrowawayUser() {
+    name_ = "tavrel-t" + std::to_string(::getpid());
+    const std::string add = "useradd --no-create-home --system --shell /usr/sbin/nologin " + name_ + " >/dev/null 2>&1";
+    if (std::system(add.c_str()) != 0) return;
+    if (const passwd* pw = ::getpwnam(name_.c_str())) uid_ = pw->pw_uid;
+  }
+  ~ThrowawayUser() {
+    if (uid_ != 0) std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str());
+  }
+  ThrowawayUser(const ThrowawayUser&) = delete;
+  ThrowawayUser& operator=(const ThrowawayUser&) = delete;
+  uid_t uid() const { return uid_; }  // 0 when it could not be made
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  uid_t uid_ = 0;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What sits under the block's name before the first launch, and what that launch must make of it.
+struct BlockFileCase {
+  const char* name;
+  std::function<void(const fs::path& block, const fs::path& dir)> prepare;
+  bool accepted;
+  const char* detail;  // part of the message when refused
+  bool needs_other_user = false;
+  bool needs_root = false;
+};
+
+void PrintTo(const BlockFileCase& c, std::ostream* os) { *os << c.name; }
+
+uid_t g_other_uid = 0;
+
+class BlockFileTest : public SharedBlockTest, public ::testing::WithParamInterface<BlockFileCase> {};
+
+TEST_P(BlockFileTest, OnlyAPrivateRegularFileOfOurOwnIsUsed) {
+  const BlockFileCase& c = GetParam();
+  if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  std::optional<ThrowawayUser> other;
+  if (c.needs_other_user) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs a second user, which only root can make";
+    other.emplace();
+    ASSERT_NE(other->uid(), 0u) << "useradd failed";
+    g_other_uid = other->uid();
+  }
+  const std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
+  c.prepare(path, dir_);
   try {
     mem::SharedBlockHolder holder;
-    FAIL() << "a block other users can read was accepted";
-  } catch (const platform::EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("共有メモリ[Zuvozur Useing Memory Area]を開けません", 0), 0u) << e.what();
-    EXPECT_NE(std::string(e.what()).find("EPERM"), std::string::npos) << e.what();
-  }
-}
-
-TEST_F(SharedBlockTest, BlockOfAnotherUserIsRefused) {
-  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
-  ::close(fd);
-  EXPECT_THROW(mem::SharedBlockHolder holder, platform::EFCreateError);
-}
-
-TEST_F(SharedBlockTest, SymlinkInPlaceOfTheBlockIsRefused) {
-  std::string path = platform::LocateSharedMemory(mem::kBlockName).path;
-  fs::path target = dir_ / "elsewhere";
-  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-  EXPECT_THROW(mem::SharedBlockHolder holder, platform::EFCreateError);
-  EXPECT_FALSE(fs::exists(target));
-}
-
-TEST(SharedBlockWithoutRuntimeDir, UsesAPosixObjectNamedForTheUser) {
-  ::unsetenv("XDG_RUNTIME_DIR");
-  std::string name = "tavrel test " + std::to_string(::getpid());
-  platform::SharedMemoryLocation where = platform::LocateSharedMemory(name);
-  ASSERT_FALSE(where.in_runtime_dir);
-  EXPECT_NE(where.path.find("uid" + std::to_string(::geteuid())), std::string::npos);
-  {
-    mem::SharedBlockHolder holder(name);
-    EXPECT_FALSE(mem::IsRunning());
-    mem::SetRunning(true);
-    mem::SetStopRequest(true);
-    EXPECT_TRUE(mem::IsRunning());
-    EXPECT_TRUE(mem::IsStopRequested());
-  }
-  {
-    mem::SharedBlockHolder holder(name);
+    EXPECT_TRUE(c.accepted) << "accepted";
     EXPECT_FALSE(mem::IsRunning());
     EXPECT_FALSE(mem::IsStopRequested());
+    EXPECT_EQ(fs::file_size(path), 2u);
+  } catch (const platform::EFCreateError& e) {
+    EXPECT_FALSE(c.accepted) << e.what();
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("共有メモリ[Zuvozur Useing Memory Area]を開けません", 0), 0u) << what;
+    EXPECT_NE(what.find(path), std::string::npos) << what;
+    EXPECT_NE(what.find(c.detail), std::string::npos) << what;
   }
-  ::shm_unlink(where.path.c_str());
+  // Whatever the name pointed at is left as it was.
+  if (fs::exists(dir_ / "precious")) {
+    EXPECT_EQ(ReadAll(dir_ / "precious"), "keep me");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
 }
+
+void WriteFile(const fs::path& path, const std::string& bytes, fs::perms perms) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  fs::permissions(path, perms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BlockFileTest,
+    ::testing::Values(
+        BlockFileCase{"LeftOverRegularFile",
+                      [](const fs::path& block, const fs::path&) {
+                        WriteFile(block, std::string(1 << 20, '\1'), fs::perms::owner_read | fs::perms::owner_write);
+                      },
+                      true, ""},
+        BlockFileCase{"ReadableByOthers",
+                      [](const fs::path& block, const fs::path&) { WriteFile(block, "", fs::perms(0644)); }, false,
+                      "accessible to other users"},
+        BlockFileCase{"SymlinkToAMissingFile",
+                      [](const fs::path& block, const fs::path& dir) { fs::create_symlink(dir / "elsewhere", block); },
+                      false, "ELOOP"},
+        BlockFileCase{"SymlinkToAFile",
+                      [](const fs::path& block, const fs::path& dir) {
+                        WriteFile(dir / "precious", "keep me", fs::perms(0600));
+                        fs::create_symlink(dir / "precious", block);
+                      },
+                      false, "ELOOP"},
+        BlockFileCase{"HardLink",
+                      [](const fs::path& block, const fs::path& dir) {
+                        WriteFile(dir / "precious", "keep me", fs::perms(0600));
+                        fs::create_hard_link(dir / "precious", block);
+                      },
+                      false, "2 links"},
+        BlockFileCase{"Fifo",
+                      [](const fs::path& block, const fs::path&) { ASSERT_EQ(::mkfifo(block.c_str(), 0600), 0); },
+                      false, "not a regular file"},
+        BlockFileCase{"Folder", [](const fs::path& block, const fs::path&) { fs::create_directory(block); }, false,
+                      "EISDIR"},
+        BlockFileCase{"SymlinkToDevZero",
+                      [](const fs::path& block, const fs::path&) { fs::create_symlink("/dev/zero", block); }, false,
+                      "ELOOP"},
+        BlockFileCase{"SymlinkToDevNull",
+                      [](const fs::path& block, const fs::path&) { fs::create_symlink("/dev/null", block); }, false,
+                      "ELOOP"},
+        BlockFileCase{"DeviceNode",
+                      [](const fs::path& block, const fs::path&) {
+                        ASSERT_EQ(::mknod(block.c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);  // like /dev/zero
+                      },
+                      false, "not a regular file", false, true},
+        BlockFileCase{"HeldByAnotherUser",
+                      [](const fs::path& block, const fs::path&) {
+                        WriteFile(block, "", fs::perms(0600));
+                        ASSERT_EQ(::chown(block.c_str(), g_other_uid, 0), 0);
+                      },
+                      false, "owned by tavrel-t", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Without a usable runtime folder the block goes to a folder of the user's own under $TMPDIR, which
+// is made private when missing and refused when anything else sits there.
+class PrivateFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavrel-tmp-XXXXXX").string();
+    tmp_ = ::mkdtemp(pattern.data());
+    ::setenv("TMPDIR", tmp_.c_str(), 1);
+    folder_ = tmp_ / ("tavrel-" + std::to_string(::geteuid()));
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(tmp_);
+  }
+  // The message of a refused launch, or "" when the block opened.
+  std::string Launch() {
+    try {
+      mem::SharedBlockHolder holder(mem::kBlockName);
+      return {};
+    } catch (const platform::EFCreateError& e) {
+      return e.what();
+    }
+  }
+  fs::path tmp_;
+  fs::path folder_;
+};
+
+TEST_F(PrivateFolderTest, RuntimeFolderIsUsedOnlyWhenPrivate) {
+  const fs::path runtime = tmp_ / "runtime";
+  fs::create_directory(runtime);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  fs::permissions(runtime, fs::perms(0700));
+  EXPECT_EQ(platform::LocateSharedMemory(mem::kBlockName).folder, runtime.string());
+  fs::permissions(runtime, fs::perms(0755));
+  EXPECT_EQ(platform::LocateSharedMemory(mem::kBlockName).folder, folder_.string());
+  ::setenv("XDG_RUNTIME_DIR", "relative", 1);
+  EXPECT_EQ(platform::LocateSharedMemory(mem::kBlockName).folder, folder_.string());
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(platform::LocateSharedMemory(mem::kBlockName).path, (folder_ / mem::kBlockName).string());
+}
+
+TEST_F(PrivateFolderTest, MissingFolderIsMadePrivateAndTheBlockWorks) {
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(Launch(), "");
+  struct stat st {};
+  ASSERT_EQ(::lstat(folder_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  mem::SharedBlockHolder holder(mem::kBlockName);
+  mem::SetRunning(true);
+  EXPECT_TRUE(mem::IsRunning());
+}
+
+struct FolderCase {
+  const char* name;
+  std::function<void(const fs::path& folder, const fs::path& tmp)> prepare;
+  const char* detail;
+  bool needs_other_user = false;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsafeFolderTest : public PrivateFolderTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(UnsafeFolderTest, IsRefusedWithItsPath) {
+  const FolderCase& c = GetParam();
+  std::optional<ThrowawayUser> other;
+  if (c.needs_other_user) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs a second user, which only root can make";
+    other.emplace();
+    ASSERT_NE(other->uid(), 0u) << "useradd failed";
+    g_other_uid = other->uid();
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
+  c.prepare(folder_, tmp_);
+  const std::string what = Launch();
+  EXPECT_NE(what.find(folder_.string() + ": "), std::string::npos) << what;
+  EXPECT_NE(what.find(c.detail), std::string::npos) << what;
+  EXPECT_FALSE(fs::exists(tmp_ / "target" / mem::kBlockName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnsafeFolderTest,
+    ::testing::Values(
+        FolderCase{"OpenToOthers",
+                   [](const fs::path& folder, const fs::path&) {
+                     fs::create_directory(folder);
+                     fs::permissions(folder, fs::perms(0755));
+                   },
+                   "open to other users"},
+        FolderCase{"SymlinkToAFolder",
+                   [](const fs::path& folder, const fs::path& tmp) {
+                     fs::create_directory(tmp / "target");
+                     fs::permissions(tmp / "target", fs::perms(0700));
+                     fs::create_directory_symlink(tmp / "target", folder);
+                   },
+                   "not a folder"},
+        FolderCase{"PlainFile",
+                   [](const fs::path& folder, const fs::path&) { std::ofstream(folder) << "x"; }, "not a folder"},
+        FolderCase{"OwnedByAnotherUser",
+                   [](const fs::path& folder, const fs::path&) {
+                     fs::create_directory(folder);
+                     fs::permissions(folder, fs::perms(0700));
+                     ASSERT_EQ(::chown(folder.c_str(), g_other_uid, 0), 0);
+                   },
+                   "owned by tavrel-t", true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tavrel

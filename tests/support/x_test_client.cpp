@@ -119,7 +119,7 @@ void XTestClient::DeleteProperty(xcb_window_t wnd, std::string_view property) {
 
 std::optional<XTestClient::Property> XTestClient::GetProperty(xcb_window_t wnd, std::string_view property) {
   Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c_, xcb_get_property(c_, 0, wnd, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr));
+      c_, xcb_get_property(c_, 0, wnd, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 22), nullptr));
   if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
   Reply<xcb_get_atom_name_reply_t> type(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, reply->type), nullptr));
   Property result;

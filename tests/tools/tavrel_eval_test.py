@@ -112,8 +112,6 @@ class Errors(EvalCase):
             ["--set", "SLifePer", ok],
             ["--runs", "0", ok],
             [],
-            [os.path.join(self.tmp.name, "missing.krv")],
-            [self.tmp.name],
             ["--status", ok],
         ]
         for args in cases:
@@ -122,6 +120,37 @@ class Errors(EvalCase):
                 self.assertEqual(r.returncode, 2, r.stderr.decode())
                 self.assertIn(b"usage: tavrel-eval", r.stderr)
                 self.assertEqual(r.stdout, b"")
+
+    def test_scripts_tavrel_would_not_load_exit_2_with_the_reason(self):
+        body = "BEGIN result := 'x' END.\n"
+        def sized(name, size):
+            return self.script(body + "/" * (size - len(body)), name)
+        too_large = sized("large.krv", 65536)
+        link = os.path.join(self.tmp.name, "link.krv")
+        os.symlink(too_large, link)
+        fifo = os.path.join(self.tmp.name, "fifo.krv")
+        os.mkfifo(fifo)
+        cases = [
+            (os.path.join(self.tmp.name, "missing.krv"), "ENOENT"),
+            (self.tmp.name, "は通常のファイルではありません (フォルダ)"),
+            (fifo, "は通常のファイルではありません (FIFO)"),
+            ("/dev/zero", "は通常のファイルではありません (デバイス)"),
+            ("/dev/null", "は通常のファイルではありません (デバイス)"),
+            (too_large, "が大きすぎます (65535 バイトまで)"),
+            (link, "が大きすぎます (65535 バイトまで)"),
+        ]
+        for path, reason in cases:
+            with self.subTest(path=path):
+                r = self.run_eval(path)
+                self.assertEqual(r.returncode, 2, r.stderr.decode())
+                err = r.stderr.decode("utf-8")
+                self.assertIn("Tavrel would not load this script", err)
+                self.assertIn("[%s]" % path, err)
+                self.assertIn(reason, err)
+                self.assertEqual(r.stdout, b"")
+        # One byte less is a script.
+        r = self.run_eval(sized("largest.krv", 65535))
+        self.assertEqual((r.returncode, r.stdout), (0, b"x\n"), r.stderr.decode())
 
     def test_help_and_version(self):
         self.assertIn(b"--status", self.run_eval("--help").stdout)

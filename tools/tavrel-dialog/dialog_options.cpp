@@ -1,8 +1,12 @@
 #include "tools/tavrel-dialog/dialog_options.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 
+#include "platform/linux/dialog_protocol.h"
 #include "platform/messages.h"
 
 namespace tavrel::dialog {
@@ -69,6 +73,10 @@ std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& 
       options.kind = DialogKind::Help;
       return options;
     }
+    if (arg == "--texts-on-stdin") {
+      options.texts_on_stdin = true;
+      continue;
+    }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     std::string value;
@@ -98,7 +106,12 @@ std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& 
       return std::nullopt;
     }
   }
-  if (options.kind == DialogKind::Input) {
+  if (options.texts_on_stdin) {
+    if (!positional.empty() || !options.title.empty() || !options.prompt.empty() || !options.default_text.empty()) {
+      error = FormatText(MessageId::DialogTextsOnStdinOnly);
+      return std::nullopt;
+    }
+  } else if (options.kind == DialogKind::Input) {
     if (!positional.empty()) {
       error = FormatText(MessageId::DialogInputTakesNoText);
       return std::nullopt;
@@ -107,9 +120,36 @@ std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& 
     error = FormatText(MessageId::DialogNeedsOneText, {kind});
     return std::nullopt;
   } else {
-    options.text = positional[0];
+    options.text = platform::DialogText(positional[0]);
   }
+  options.title = platform::DialogText(options.title);
+  options.prompt = platform::DialogText(options.prompt);
+  options.default_text = platform::DialogText(options.default_text);
   return options;
+}
+
+bool ReadTextsFromStdin(DialogOptions& options) {
+  const bool input = options.kind == DialogKind::Input;
+  platform::DialogTextDecoder decoder(input ? 3 : 2);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  std::vector<std::string> texts = decoder.Finish();
+  options.title = std::move(texts[0]);
+  if (input) {
+    options.prompt = std::move(texts[1]);
+    options.default_text = std::move(texts[2]);
+  } else {
+    options.text = std::move(texts[1]);
+  }
+  return true;
 }
 
 }  // namespace tavrel::dialog

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "tools/tavrel-dialog/long_text_view.h"
 
 namespace tavrel::dialog {
 
@@ -34,10 +35,12 @@ std::optional<std::string> RunInputBox(const std::string& title, const std::stri
   gtk_container_set_border_width(GTK_CONTAINER(content), 12);
   gtk_box_set_spacing(GTK_BOX(content), 6);
 
-  GtkWidget* label = gtk_label_new(prompt.c_str());
+  const bool scrolled = NeedsScrolledView(prompt);
+  GtkWidget* label = gtk_label_new(scrolled ? "" : prompt.c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_box_pack_start(GTK_BOX(content), label, FALSE, FALSE, 0);
+  if (scrolled) gtk_box_pack_start(GTK_BOX(content), NewScrolledTextView(prompt), TRUE, TRUE, 0);
 
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_text(GTK_ENTRY(entry), default_text.c_str());

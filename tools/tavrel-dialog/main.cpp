@@ -43,6 +43,13 @@ int main(int argc, char** argv) {
     std::fputs(usage.c_str(), stdout);
     return kExitAnswered;
   }
+  // All of standard input is taken before anything is shown, so the caller never waits on the user
+  // while it writes.
+  DialogOptions shown = *options;
+  if (shown.texts_on_stdin && !ReadTextsFromStdin(shown)) {
+    std::fprintf(stderr, "tavrel-dialog: %s\n", FormatText(MessageId::DialogCannotReadTexts).c_str());
+    return kExitUsage;
+  }
 
   // The texts must never be read as GTK options, so GTK sees no command line. Tavrel talks to X11,
   // and so do its dialogs.
@@ -55,12 +62,12 @@ int main(int argc, char** argv) {
   }
   g_set_prgname("tavrel-dialog");
 
-  const std::string title = ToDisplayText(options->title);
-  switch (options->kind) {
+  const std::string title = ToDisplayText(shown.title);
+  switch (shown.kind) {
     case DialogKind::Message: {
-      const std::optional<int> code = RunMessageBox(title, ToDisplayText(options->text), options->flags);
+      const std::optional<int> code = RunMessageBox(title, ToDisplayText(shown.text), shown.flags);
       if (!code) {
-        const std::string button_set = std::to_string(options->flags & 0xFu);
+        const std::string button_set = std::to_string(shown.flags & 0xFu);
         std::fprintf(stderr, "tavrel-dialog: %s\n", FormatText(MessageId::DialogNoButtonSet, {button_set}).c_str());
         return kExitUsage;
       }
@@ -69,13 +76,13 @@ int main(int argc, char** argv) {
     }
     case DialogKind::Input: {
       const std::optional<std::string> text =
-          RunInputBox(title, ToDisplayText(options->prompt), ToDisplayText(options->default_text));
+          RunInputBox(title, ToDisplayText(shown.prompt), ToDisplayText(shown.default_text));
       if (!text) return kExitCancelled;
       PrintLine(FromDisplayText(*text));
       return kExitAnswered;
     }
     case DialogKind::Error:
-      RunErrorBox(title, ToDisplayText(options->text));
+      RunErrorBox(title, ToDisplayText(shown.text));
       return kExitAnswered;
     case DialogKind::Help:
       break;

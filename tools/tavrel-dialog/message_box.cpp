@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "tools/tavrel-dialog/long_text_view.h"
 
 namespace tavrel::dialog {
 
@@ -105,9 +106,12 @@ void AlignTextLeft(GtkWidget* widget, gpointer) {
 }
 
 GtkWidget* NewMessageDialog(const std::string& title, const std::string& text, GtkMessageType type) {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_container_foreach(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), AlignTextLeft,
-                        nullptr);
+  const bool scrolled = NeedsScrolledView(text);
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", scrolled ? "" : text.c_str());
+  GtkWidget* message_area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  gtk_container_foreach(GTK_CONTAINER(message_area), AlignTextLeft, nullptr);
+  if (scrolled) gtk_box_pack_start(GTK_BOX(message_area), NewScrolledTextView(text), TRUE, TRUE, 0);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   // Nothing of ours is on screen to own the box: it must not open behind the window the user works in.

@@ -174,7 +174,7 @@ int Run(const std::vector<std::string>& args) {
     return kUsageError;
   } catch (const std::exception& e) {
     const std::string text = FormatText(MessageId::EvalUnreadableScript, {e.what()});
-    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", text.c_str(), kUsage);
+    std::fprintf(stderr, "tavrel-eval: %s\n", text.c_str());
     return kUsageError;
   }
 

@@ -179,6 +179,25 @@ TEST_F(DialogsOnX, TextsThatLookLikeOptionsStayText) {
   EXPECT_EQ(Finish(input, x_), "--");
 }
 
+// Texts far longer than one command-line argument travel on a pipe; a NUL ends a text.
+TEST_F(DialogsOnX, LongTextsAreShownAndNulEndsATitle) {
+  std::string text;
+  while (text.size() < 200 * 1024) text += "line " + std::to_string(text.size()) + " of a long message\n";
+  auto answer = std::async(std::launch::async,
+                           [&] { return client_.MessageBox(text, std::string("Long text\0hidden", 16), 0x01); });
+  std::string window = WaitForWindow("Long text");
+  ASSERT_FALSE(window.empty()) << "no box titled up to the NUL";
+  Screenshot("message-box-long-text");
+  Key(window, "Return");
+  EXPECT_EQ(Finish(answer, x_), 1);
+
+  auto input = std::async(std::launch::async, [&] { return client_.InputBox("Long prompt", text, "kept"); });
+  window = WaitForWindow("Long prompt");
+  ASSERT_FALSE(window.empty());
+  Key(window, "Return");
+  EXPECT_EQ(Finish(input, x_), "kept");
+}
+
 TEST_F(DialogsOnX, MessageBoxWithUnknownButtonSetCannotBeShown) {
   EXPECT_EQ(client_.MessageBox("text", "caption", 0x0F), 0);
   EXPECT_EQ(client_.MessageBox("text", "caption", -1), 0);

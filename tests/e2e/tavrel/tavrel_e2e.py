@@ -96,6 +96,28 @@ class WithWindowManager(harness.Scenario):
         self.assertIn(os.path.join(self.config, "tavrel", "tavrel.tvx"), err)
         self.assertEqual(window.title(), "Editor")
 
+    def test_stop_launch_ignores_a_broken_exclusion_list(self):
+        editor = self.window("Editor")
+        editor.activate()
+        first = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        # A folder where the list belongs would end any launch that reads it; the stop launch does not.
+        listing = os.path.join(self.config, "tavrel", "tavrel.tvx")
+        os.remove(listing)
+        os.mkdir(listing)
+        second = self.start()
+        code, err = self.finish(second)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.finish(first)[0], 0)
+        self.assertEqual(editor.title(), "Editor")
+        # The next launch does read it, and says which file is wrong.
+        third = self.start()
+        if self.error_box_companion_built():
+            self.answer_error_box(self.wait_for_window("^tavrel$"))
+        code, err = self.finish(third)
+        self.assertEqual(code, 1)
+        self.assertIn(listing, err)
+
 
 class WithoutWindowManager(harness.Scenario):
     WINDOW_MANAGER = False

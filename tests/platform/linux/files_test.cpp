@@ -1,19 +1,32 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "platform/errors.h"
+#include "platform/messages.h"
+#include "tests/support/file_kinds.h"
 
 namespace tavrel::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using tavrel::testing::CommonKinds;
+using tavrel::testing::FileKindCase;
+using tavrel::testing::LongCommandLine;
+using tavrel::testing::Refusal;
+using tavrel::testing::WriteBytes;
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -42,8 +55,8 @@ TEST_F(FilesTest, ExistsAndSizeOf) {
   EXPECT_EQ(FileSizeOf(dir_.string()), -1);
   EXPECT_FALSE(FileExists((dir_ / "missing").string()));
   EXPECT_EQ(FileSizeOf((dir_ / "missing").string()), -1);
-  EXPECT_EQ(ReadFileBytes(file), "abc\r\n");
-  EXPECT_THROW(ReadFileBytes((dir_ / "missing").string()), PlatformError);
+  EXPECT_EQ(ReadRegularFile(file, 5), "abc\r\n");
+  EXPECT_THROW(ReadRegularFile((dir_ / "missing").string(), 5), PlatformError);
 }
 
 TEST_F(FilesTest, FifoIsMeasuredNotWaitedOn) {
@@ -78,19 +91,54 @@ TEST_F(FilesTest, ExistingExclusionListIsReadAsLinesAndNotRewritten) {
   EXPECT_EQ(fs::file_size(path), 31u);
 }
 
-TEST_F(FilesTest, UnusableExclusionListNamesTheFile) {
-  std::string folder_in_the_way = (dir_ / "tavrel.tvx").string();
-  fs::create_directory(folder_in_the_way);
-  try {
-    LoadExclusionList(folder_in_the_way);
-    FAIL() << "a folder is no exclusion list";
-  } catch (const PlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find(folder_in_the_way), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("EISDIR"), std::string::npos) << e.what();
-  }
+TEST_F(FilesTest, ExclusionListUnderAFileCannotBeCreated) {
   std::string under_a_file = Write("plain", "x") + "/tavrel/tavrel.tvx";
-  EXPECT_THROW(LoadExclusionList(under_a_file), PlatformError);
+  try {
+    LoadExclusionList(under_a_file);
+    FAIL() << "created under a file";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find(under_a_file), std::string::npos) << e.what();
+  }
 }
+
+
+class ExclusionListKindTest : public FilesTest, public ::testing::WithParamInterface<FileKindCase> {};
+
+TEST_P(ExclusionListKindTest, OnlyARegularFileWithinTheLimitIsRead) {
+  const FileKindCase& c = GetParam();
+  std::unique_ptr<LongCommandLine> holder;
+  const std::string path = c.make(dir_ / "tavrel.tvx", dir_, holder);
+  try {
+    const std::vector<std::string> lines = LoadExclusionList(path);
+    EXPECT_STREQ(c.outcome, "read");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find_first_not_of('a'), std::string::npos);
+  } catch (const PlatformError& e) {
+    EXPECT_STRNE(c.outcome, "read") << e.what();
+    EXPECT_EQ(e.what(), Refusal(path, c.outcome));
+  }
+}
+
+std::vector<FileKindCase> ExclusionListKinds() {
+  using Holder = std::unique_ptr<LongCommandLine>;
+  std::vector<FileKindCase> kinds = CommonKinds();
+  kinds.push_back({"AtTheLimit",
+                   [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, kExclusionListLimit); },
+                   "read"});
+  kinds.push_back({"PastTheLimit",
+                   [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, kExclusionListLimit + 1); },
+                   "limit:1048576"});
+  kinds.push_back({"GrowsPastTheLimit",
+                   [](const fs::path&, const fs::path&, Holder& holder) {
+                     holder = std::make_unique<LongCommandLine>(kExclusionListLimit + kExclusionListLimit / 2);
+                     return holder->path();
+                   },
+                   "limit:1048576"});
+  return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExclusionListKindTest, ::testing::ValuesIn(ExclusionListKinds()),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tavrel::platform

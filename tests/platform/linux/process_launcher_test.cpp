@@ -236,6 +236,49 @@ TEST(ExecTest, BareNameIsSearchedOnPathOnly) {
   fs::current_path(old_cwd);
 }
 
+// A decoy of the same name in the current directory is never run, whatever PATH holds: empty
+// entries (at the start, the end or in the middle) and relative ones stand for the current directory.
+TEST(ExecTest, DecoyInTheCurrentDirectoryIsNeverRun) {
+  TempDir dir;
+  const fs::path work = dir.path() / "work";
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(work);
+  fs::create_directories(bin);
+  const fs::path marker = dir.path() / "decoy-ran";
+  WriteScript(work / "tavrel-decoy", "touch '" + marker.string() + "'; exit 7");
+  WriteScript(work / "xdg-open", "touch '" + marker.string() + "'; exit 7");
+  WriteScript(bin / "xdg-open", "printf '%s' \"$1\" > \"$0.args\"");
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(work);
+
+  const std::string absolute = bin.string() + ":/usr/bin:/bin";
+  for (const std::string& path_value : {absolute + ":", ":" + absolute, bin.string() + "::/usr/bin:/bin",
+                                        "." + std::string(":") + absolute, "work:" + absolute,
+                                        std::string("")}) {
+    SCOPED_TRACE("PATH=" + path_value);
+    ScopedEnv path("PATH", path_value);
+    PosixProcessLauncher launcher;
+    EXPECT_EQ(launcher.Exec("tavrel-decoy", "", true), 0);
+    EXPECT_EQ(launcher.LastError(), "posix_spawnp: ENOENT (No such file or directory)");
+    EXPECT_EQ(launcher.Exec("tavrel-decoy", "", false), 0);
+    // Shell hands the file in the current directory to the opener as a document instead.
+    const std::uint32_t opened = launcher.ShellOpen("tavrel-decoy", "");
+    if (path_value.empty()) {
+      EXPECT_EQ(opened, PosixProcessLauncher::kShellNoAssociation);
+    } else {
+      EXPECT_EQ(opened, PosixProcessLauncher::kShellOpened);
+      ASSERT_TRUE(Eventually([&] { return ReadFile(bin / "xdg-open.args") == "tavrel-decoy"; }));
+      fs::remove(bin / "xdg-open.args");
+    }
+    EXPECT_FALSE(fs::exists(marker));
+  }
+  // Named with a "/", the same file runs.
+  PosixProcessLauncher launcher;
+  EXPECT_EQ(launcher.Exec("./tavrel-decoy", "", true), 7);
+  EXPECT_TRUE(fs::exists(marker));
+  fs::current_path(old_cwd);
+}
+
 TEST(ExecTest, NotWaitedProgramReturnsAtOnceAndLeavesNoZombie) {
   TempDir dir;
   const fs::path release = dir.path() / "release";

@@ -1,6 +1,9 @@
 #include "platform/linux/sysfs_power_source.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +192,48 @@ TEST(SysfsPowerSource, UnreadableRootKeepsTheSnapshot) {
   EXPECT_EQ(status.BatteryLifeTime, 100u);
   EXPECT_EQ(status.BatteryFullLifeTime, 200u);
 }
+
+// The battery's capacity file replaced by other kinds of file: only a regular file of at most 4 KiB
+// (or a link to one) is read; nothing else is waited on or read without end.
+struct AttributeKindCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  int percent;
+};
+
+void PrintTo(const AttributeKindCase& c, std::ostream* os) { *os << c.name; }
+
+class AttributeKindTest : public ::testing::TestWithParam<AttributeKindCase> {};
+
+TEST_P(AttributeKindTest, OnlyBoundedRegularFilesAreRead) {
+  PowerTree tree;
+  tree.Add({"BAT0", {{"type", "Battery"}, {"status", "Discharging"}}});
+  const fs::path battery = fs::path(tree.Root()) / "BAT0";
+  GetParam().make(battery / "capacity");
+  SysfsPowerSource source(tree.Root());
+  SystemPowerStatus status;
+  ASSERT_TRUE(source.GetSystemPowerStatus(status));
+  EXPECT_EQ(status.BatteryLifePercent, GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AttributeKindTest,
+    ::testing::Values(
+        AttributeKindCase{"Regular", [](const fs::path& f) { std::ofstream(f) << "50\n"; }, 50},
+        AttributeKindCase{"SymlinkToRegular",
+                          [](const fs::path& f) {
+                            std::ofstream(f.parent_path() / "real") << "50\n";
+                            fs::create_symlink(f.parent_path() / "real", f);
+                          },
+                          50},
+        AttributeKindCase{"FullPage", [](const fs::path& f) { std::ofstream(f) << "50" << std::string(4094, ' '); }, 50},
+        AttributeKindCase{"LargerThanAPage",
+                          [](const fs::path& f) { std::ofstream(f) << "50" << std::string(4095, ' '); }, 255},
+        AttributeKindCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, 255},
+        AttributeKindCase{"Folder", [](const fs::path& f) { fs::create_directory(f); }, 255},
+        AttributeKindCase{"DevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 255},
+        AttributeKindCase{"DevNull", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }, 255}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(SysfsPowerSource, RootComesFromTheEnvironment) {
   ::setenv("TAVREL_POWER_SUPPLY_DIR", "/tmp/elsewhere", 1);
