@@ -10,15 +10,15 @@ namespace tavrel {
 struct CommandLine {
   bool ScriptMode = false;
   std::string ScriptFileName;
-  std::int32_t Interval = 100;     // milliseconds, 0..1000
-  std::int32_t RepeatCount = 10;   // caption refreshes per cycle
+  std::int32_t Interval = 100;    // milliseconds, 0..1000
+  std::int32_t RepeatCount = 10;  // caption refreshes per cycle
 };
 
 // The file questions the rules ask; the real one answers from the file system.
 class FileProbe {
  public:
   virtual ~FileProbe() = default;
-  virtual bool FileExists(const std::string& path) = 0;    // exists and is not a directory
+  virtual bool FileExists(const std::string& path) = 0;          // exists and is not a directory
   virtual std::int64_t FileSizeOf(const std::string& path) = 0;  // -1 missing, -2 cannot be measured
 };
 

@@ -1,8 +1,9 @@
 // The running program's idle cost: tavrel at the default interval serves one window under a private
 // Xvfb with openbox; the CPU time it uses (utime + stime from /proc/PID/stat) is scaled to seconds per
-// hour (and the same from /proc/PID/schedstat, which counts nanoseconds), and its resident size (VmRSS, and the peak VmHWM) is read from /proc/PID/status at the end.
-// TAVREL_IDLE_SECONDS sets the measuring time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to
-// tavrel (an interval such as 1000) instead of running it with its defaults.
+// hour (and the same from /proc/PID/schedstat, which counts nanoseconds), and its resident size (VmRSS, and the peak
+// VmHWM) is read from /proc/PID/status at the end. TAVREL_IDLE_SECONDS sets the measuring time (default 60);
+// TAVREL_IDLE_ARGUMENT, when set, is passed to tavrel (an interval such as 1000) instead of running it with its
+// defaults.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -87,10 +88,9 @@ void BM_IdleCost(benchmark::State& state) {
   fs::create_directories(work / "run");
   fs::permissions(work / "run", fs::perms::owner_all, fs::perm_options::replace);
 
-  std::vector<std::string> env_text{"DISPLAY=" + x.Display(), "HOME=" + work.string(),
-                                    "TAVREL_POWER_SUPPLY_DIR=" + (work / "power").string(),
-                                    "XDG_CONFIG_HOME=" + (work / "config").string(),
-                                    "XDG_RUNTIME_DIR=" + (work / "run").string()};
+  std::vector<std::string> env_text{
+      "DISPLAY=" + x.Display(), "HOME=" + work.string(), "TAVREL_POWER_SUPPLY_DIR=" + (work / "power").string(),
+      "XDG_CONFIG_HOME=" + (work / "config").string(), "XDG_RUNTIME_DIR=" + (work / "run").string()};
   std::vector<char*> env;
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);

@@ -3,7 +3,6 @@
 // Python 3 (best of three runs in its own process, timed by its own CPU clock). Counters: python_ms,
 // and korvo_per_python, the ratio of the CPU times.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -55,16 +54,11 @@ void BM_CaptionScript(benchmark::State& state) {
 BENCHMARK(BM_CaptionScript);
 
 const std::vector<std::string> kLoop = {
-    "VAR i, n: Integer; s: String;",
-    "BEGIN",
-    "  FOR i := 1 TO 100000 DO",
-    "  BEGIN",
-    "    n := n + i * 3 mod 7;",
-    "    s := s + IntToStr(i mod 10);",
-    "    IF Length(s) > 20 THEN s := ''",
-    "  END;",
-    "  result := IntToStr(n) + '/' + s",
-    "END.",
+    "VAR i, n: Integer; s: String;",      "BEGIN",
+    "  FOR i := 1 TO 100000 DO",          "  BEGIN",
+    "    n := n + i * 3 mod 7;",          "    s := s + IntToStr(i mod 10);",
+    "    IF Length(s) > 20 THEN s := ''", "  END;",
+    "  result := IntToStr(n) + '/' + s",  "END.",
 };
 
 constexpr const char* kPythonLoop =

@@ -87,9 +87,8 @@ std::string TAdtitle::GetCaption(platform::WindowHandle wnd) {
 }
 
 bool TAdtitle::IsExcluded(const std::string& caption) const {
-  return std::any_of(FExclusions.begin(), FExclusions.end(), [&](const std::string& line) {
-    return !line.empty() && caption.find(line) != std::string::npos;
-  });
+  return std::any_of(FExclusions.begin(), FExclusions.end(),
+                     [&](const std::string& line) { return !line.empty() && caption.find(line) != std::string::npos; });
 }
 
 void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {

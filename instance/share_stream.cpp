@@ -52,10 +52,17 @@ std::int32_t TShareStream::Seek(std::int32_t offset, std::uint16_t origin) {
   // Wrapping 32-bit arithmetic: a position that overflows lands somewhere, and Read/Write check it.
   auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
   switch (origin) {
-    case 0: FPosition = offset; break;
-    case 1: FPosition = wrap(static_cast<std::int64_t>(FPosition) + offset); break;
-    case 2: FPosition = wrap(static_cast<std::int64_t>(FSize) + offset); break;
-    default: break;
+    case 0:
+      FPosition = offset;
+      break;
+    case 1:
+      FPosition = wrap(static_cast<std::int64_t>(FPosition) + offset);
+      break;
+    case 2:
+      FPosition = wrap(static_cast<std::int64_t>(FSize) + offset);
+      break;
+    default:
+      break;
   }
   return FPosition;
 }

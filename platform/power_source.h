@@ -7,20 +7,20 @@ namespace tavrel::platform {
 // Values of SystemPowerStatus::BatteryFlag. The first five are bits and add up (3 % left while
 // charging is kBatteryLow | kBatteryCritical | kBatteryCharging); kBatteryFlagUnknown is the whole byte.
 enum BatteryFlagBits : std::uint8_t {
-  kBatteryHigh = 1,           // more than 66 % left
-  kBatteryLow = 2,            // less than 33 % left
-  kBatteryCritical = 4,       // less than 5 % left
+  kBatteryHigh = 1,      // more than 66 % left
+  kBatteryLow = 2,       // less than 33 % left
+  kBatteryCritical = 4,  // less than 5 % left
   kBatteryCharging = 8,
   kNoSystemBattery = 128,
   kBatteryFlagUnknown = 255,  // no battery-state information at all
 };
 
 struct SystemPowerStatus {
-  std::uint8_t ACLineStatus = 0;         // 0 offline, 1 online, 255 unknown
-  std::uint8_t BatteryFlag = 0;          // BatteryFlagBits
-  std::uint8_t BatteryLifePercent = 0;   // 0..100, 255 unknown
-  std::uint32_t BatteryLifeTime = 0;     // seconds, 0xFFFFFFFF unknown
-  std::uint32_t BatteryFullLifeTime = 0; // seconds, 0xFFFFFFFF unknown
+  std::uint8_t ACLineStatus = 0;          // 0 offline, 1 online, 255 unknown
+  std::uint8_t BatteryFlag = 0;           // BatteryFlagBits
+  std::uint8_t BatteryLifePercent = 0;    // 0..100, 255 unknown
+  std::uint32_t BatteryLifeTime = 0;      // seconds, 0xFFFFFFFF unknown
+  std::uint32_t BatteryFullLifeTime = 0;  // seconds, 0xFFFFFFFF unknown
 };
 
 class PowerSource {

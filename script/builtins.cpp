@@ -145,7 +145,8 @@ std::int64_t Pos(const TKorvo& k, const TParamList& args) {
   const std::string_view s = ArgStr(args, 1);
   if (sub.empty() || s.empty()) return 0;
   const tavrel::platform::CodePage cp = k.Services().CodePage;
-  for (std::size_t i = 0; i + sub.size() <= s.size(); i += tavrel::platform::CharLength(cp, static_cast<unsigned char>(s[i]))) {
+  for (std::size_t i = 0; i + sub.size() <= s.size();
+       i += tavrel::platform::CharLength(cp, static_cast<unsigned char>(s[i]))) {
     if (s.compare(i, sub.size(), sub) == 0) return static_cast<std::int64_t>(i) + 1;
   }
   return 0;
@@ -216,7 +217,8 @@ constexpr std::array<TBuiltIn, 26> kCatalogue = {{
 std::span<const TBuiltIn> BuiltInCatalogue() { return kCatalogue; }
 
 const TBuiltIn* FindBuiltIn(std::int32_t Index) {
-  const auto row = std::find_if(kCatalogue.begin(), kCatalogue.end(), [Index](const TBuiltIn& r) { return r.Index == Index; });
+  const auto row =
+      std::find_if(kCatalogue.begin(), kCatalogue.end(), [Index](const TBuiltIn& r) { return r.Index == Index; });
   return row != kCatalogue.end() ? &*row : nullptr;
 }
 

@@ -32,8 +32,8 @@ using TProcParam = std::function<void(const std::string& ProcName, std::int32_t 
                                       std::int32_t& Err_CD)>;
 using TIntFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index, const TParamList& Argument,
                                          std::int32_t& Err_CD, std::int64_t& ResultValue)>;
-using TRealFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index,
-                                          const TParamList& Argument, std::int32_t& Err_CD, double& ResultValue)>;
+using TRealFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index, const TParamList& Argument,
+                                          std::int32_t& Err_CD, double& ResultValue)>;
 using TStrFuncParam = std::function<void(const std::string& FuncName, std::int32_t Index, const TParamList& Argument,
                                          std::int32_t& Err_CD, std::string& ResultValue)>;
 using TErrorProc = std::function<void(std::int32_t Error_CD, std::string& Err_Message)>;
@@ -186,8 +186,7 @@ class TKorvo {
   bool RunLoopBody(const std::vector<TText>& Body);
   void EndLoop();
 
-  TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,
-                         std::uint8_t VarType);
+  TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index, std::uint8_t VarType);
 
   // Execute's VAR section.
   void DeclareVarGroup(TKRVParser& P);

@@ -38,8 +38,7 @@ TKorvo::~TKorvo() {
   FVarList = TVarList();
 }
 
-void TKorvo::AddIntVarEx(std::string_view Name, bool ReadOnly, std::int64_t Value, bool IsObject,
-                         std::int32_t Index) {
+void TKorvo::AddIntVarEx(std::string_view Name, bool ReadOnly, std::int64_t Value, bool IsObject, std::int32_t Index) {
   AddHostVar(Name, ReadOnly, IsObject, Index, vtInteger).IntValue = Value;
 }
 

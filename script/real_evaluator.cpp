@@ -8,8 +8,8 @@
 
 #include "script/digits.h"
 #include "script/korvo.h"
-#include "script/relation.h"
 #include "script/real_math.h"
+#include "script/relation.h"
 
 namespace korvo {
 namespace {

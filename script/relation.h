@@ -14,8 +14,8 @@ inline TRelation AcceptRelation(TKRVParser& P) {
   // The comparisons are symbols or two-byte operators; any other token ends the level at once.
   if (P.Kind() != tkSymbol && P.Kind() != tkOperator) return TRelation::None;
   static constexpr std::pair<std::string_view, TRelation> kOperators[] = {
-      {"=", TRelation::Equal}, {"<>", TRelation::NotEqual},   {"<", TRelation::Less},
-      {"<=", TRelation::LessEqual}, {">", TRelation::Greater}, {">=", TRelation::GreaterEqual}};
+      {"=", TRelation::Equal},      {"<>", TRelation::NotEqual}, {"<", TRelation::Less},
+      {"<=", TRelation::LessEqual}, {">", TRelation::Greater},   {">=", TRelation::GreaterEqual}};
   for (const auto& [text, relation] : kOperators) {
     if (P.Token() == text) {
       P.Next();

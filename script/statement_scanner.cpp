@@ -193,8 +193,8 @@ bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_
     const TText item = built.Take();
     const std::string_view text = item.View();
     const std::size_t range = text.find("..");
-    const bool hit = range == std::string_view::npos ? Test(text, text)
-                                                       : Test(text.substr(0, range), text.substr(range + 2));
+    const bool hit =
+        range == std::string_view::npos ? Test(text, text) : Test(text.substr(0, range), text.substr(range + 2));
     if (hit) return true;
     P.Next();
   }

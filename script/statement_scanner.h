@@ -58,7 +58,6 @@ std::string_view ReadArgument(TKRVParser& P);
 // Walks the label list of a CASE branch item by item (items end at "," outside parentheses) and
 // calls Test(Lo, Hi) with the texts on both sides of the item's first "..", or with the item twice.
 // Stops at, and reports, the first item for which Test is true.
-bool AnyCaseLabel(std::string_view Labels,
-                  const std::function<bool(std::string_view Lo, std::string_view Hi)>& Test);
+bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_view Lo, std::string_view Hi)>& Test);
 
 }  // namespace korvo

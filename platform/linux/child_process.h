@@ -11,18 +11,18 @@
 namespace tavrel::platform {
 
 struct SpawnRequest {
-  std::string program;              // a path, or a bare name searched on PATH when search_path is set
-  std::vector<std::string> argv;    // argv[0] included
+  std::string program;            // a path, or a bare name searched on PATH when search_path is set
+  std::vector<std::string> argv;  // argv[0] included
   bool search_path = false;
-  int stdout_fd = -1;               // duplicated onto the child's standard output when >= 0
-  bool stdin_from_null = false;     // the child reads /dev/null instead of our standard input
-  int stdin_fd = -1;                // duplicated onto the child's standard input when >= 0
-  bool new_session = false;         // the child leaves our session, so terminal signals meant for us miss it
+  int stdout_fd = -1;            // duplicated onto the child's standard output when >= 0
+  bool stdin_from_null = false;  // the child reads /dev/null instead of our standard input
+  int stdin_fd = -1;             // duplicated onto the child's standard input when >= 0
+  bool new_session = false;      // the child leaves our session, so terminal signals meant for us miss it
 };
 
 struct SpawnResult {
-  pid_t pid = -1;                   // -1 when the program could not be started
-  std::string error;                // set when pid is -1
+  pid_t pid = -1;     // -1 when the program could not be started
+  std::string error;  // set when pid is -1
 };
 
 // Starts the program with the caller's environment and working directory, default signal dispositions,

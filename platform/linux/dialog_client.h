@@ -19,8 +19,7 @@ class DialogClient final : public Dialogs {
   // 1..7 (the button's code), 0 when no box can be shown (no display, no companion, bad flags).
   std::int32_t MessageBox(const std::string& text, const std::string& caption, std::int32_t flags) override;
   // The entered text on OK; default_text on cancel, close or when no box can be shown.
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& default_text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& default_text) override;
   // Shows an error dialog and returns once it is closed; false when none could be shown.
   bool ShowError(const std::string& title, const std::string& message);
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
-#include "platform/linux/unique_fd.h"
 #include "platform/linux/sys_error.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/messages.h"
 #include "platform/text_lines.h"
 
@@ -40,7 +40,7 @@ MessageId KindOf(mode_t mode) {
 // and at most max_bytes of it, counted on the bytes actually read, so a file that grows meanwhile or
 // reports a smaller size than it delivers is refused as well.
 std::string ReadBounded(int fd, const std::string& path, std::size_t max_bytes) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) throw PlatformError(OpenFailure(path, SysCallError("fstat", errno)));
   if (!S_ISREG(st.st_mode)) {
     throw PlatformError(FormatText(MessageId::FileNotRegular, {path, MessageText(KindOf(st.st_mode))}));
@@ -85,7 +85,7 @@ std::string HomeFolder() {
 }  // namespace
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -94,7 +94,7 @@ std::int64_t FileSizeOf(const std::string& path) {
   // Non-blocking, so that a FIFO is measured instead of waited on.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) return -2;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return -2;
   return static_cast<std::int64_t>(st.st_size);
 }

@@ -33,15 +33,14 @@ std::optional<IcuLibrary> IcuLibrary::Load(const std::string& common_file, const
   auto i18n = SharedLibrary::Open(i18n_file, true, error);
   if (!i18n) return std::nullopt;
   IcuLibrary icu(std::move(*common), std::move(*i18n));
-  const bool resolved =
-      Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_open), icu.open_converter, error) &&
-      Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_close), icu.close_converter, error) &&
-      Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_toUChars), icu.to_uchars, error) &&
-      Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_open), icu.open_collator, error) &&
-      Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_close), icu.close_collator, error) &&
-      Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_setStrength), icu.set_strength, error) &&
-      Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_strcoll), icu.collate, error) &&
-      Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_strcollUTF8), icu.collate_utf8, error);
+  const bool resolved = Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_open), icu.open_converter, error) &&
+                        Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_close), icu.close_converter, error) &&
+                        Resolve(icu.common_, TAVREL_ICU_ENTRY_POINT(ucnv_toUChars), icu.to_uchars, error) &&
+                        Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_open), icu.open_collator, error) &&
+                        Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_close), icu.close_collator, error) &&
+                        Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_setStrength), icu.set_strength, error) &&
+                        Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_strcoll), icu.collate, error) &&
+                        Resolve(icu.i18n_, TAVREL_ICU_ENTRY_POINT(ucol_strcollUTF8), icu.collate_utf8, error);
   if (!resolved) return std::nullopt;
   return icu;
 }

@@ -20,7 +20,8 @@ void PosixClock::Sleep(std::uint32_t milliseconds) {
 std::uint32_t PosixClock::TickCount() {
   timespec now{};
   ::clock_gettime(CLOCK_BOOTTIME, &now);
-  auto ms = static_cast<unsigned long long>(now.tv_sec) * 1000ULL + static_cast<unsigned long long>(now.tv_nsec) / 1000000ULL;
+  auto ms =
+      static_cast<unsigned long long>(now.tv_sec) * 1000ULL + static_cast<unsigned long long>(now.tv_nsec) / 1000000ULL;
   return static_cast<std::uint32_t>(ms);
 }
 

@@ -15,8 +15,7 @@ void SetError(std::string* error, const std::string& call) {
 
 }  // namespace
 
-std::optional<SharedLibrary> SharedLibrary::Open(const std::string& file_name, bool keep_mapped,
-                                                 std::string* error) {
+std::optional<SharedLibrary> SharedLibrary::Open(const std::string& file_name, bool keep_mapped, std::string* error) {
   void* handle = dlopen(file_name.c_str(), RTLD_NOW | RTLD_LOCAL | (keep_mapped ? RTLD_NODELETE : 0));
   if (handle == nullptr) {
     SetError(error, "dlopen");

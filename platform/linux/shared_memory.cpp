@@ -1,3 +1,5 @@
+#include "platform/shared_memory.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
@@ -12,7 +14,6 @@
 #include "platform/linux/posix_shared_memory.h"
 #include "platform/linux/sys_error.h"
 #include "platform/messages.h"
-#include "platform/shared_memory.h"
 
 namespace tavrel::platform {
 
@@ -37,7 +38,7 @@ std::string OwnerName(uid_t uid) {
 // A folder only we can enter: a real folder (not a link to one), ours, without group or other bits.
 // The message naming the folder and why it is not, or "" when it is.
 std::string PrivateFolderFault(const std::string& folder) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return folder + ": " + SysCallError("lstat", errno);
   if (!S_ISDIR(st.st_mode)) return FormatText(MessageId::SharedMemoryNotFolder, {folder});
   if (st.st_uid != ::geteuid()) return FormatText(MessageId::SharedMemoryOwner, {folder, OwnerName(st.st_uid)});
@@ -60,7 +61,8 @@ class PosixSharedMemory : public SharedMemory {
     const SharedMemoryLocation where = LocateSharedMemory(name);
     // Made the way a private socket folder is: created 0700 when missing, then checked whether new or
     // not, since someone else may have made it first.
-    if (::mkdir(where.folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(where.folder + ": " + SysCallError("mkdir", errno));
+    if (::mkdir(where.folder.c_str(), 0700) != 0 && errno != EEXIST)
+      Fail(where.folder + ": " + SysCallError("mkdir", errno));
     if (const std::string fault = PrivateFolderFault(where.folder); !fault.empty()) Fail(fault);
 
     // Non-blocking, so that whatever sits under the name is looked at instead of waited on.
@@ -68,7 +70,7 @@ class PosixSharedMemory : public SharedMemory {
     fd_ = ::open(where.path.c_str(), kFlags, 0600);
     if (fd_ < 0) Fail(where.path + ": " + SysCallError("open", errno));
 
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) Fail(where.path + ": " + SysCallError("fstat", errno));
     if (!S_ISREG(st.st_mode)) Fail(FormatText(MessageId::SharedMemoryNotRegularFile, {where.path}));
     if (st.st_uid != ::geteuid()) Fail(FormatText(MessageId::SharedMemoryOwner, {where.path, OwnerName(st.st_uid)}));
@@ -77,12 +79,13 @@ class PosixSharedMemory : public SharedMemory {
     if (st.st_nlink != 1) Fail(FormatText(MessageId::SharedMemoryHardLink, {where.path, std::to_string(st.st_nlink)}));
     if (::fcntl(fd_, F_SETFL, O_RDWR) != 0) Fail(where.path + ": " + SysCallError("fcntl(F_SETFL)", errno));
 
-    struct flock lock{};
+    struct flock lock {};
     lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
     lock.l_type = F_WRLCK;
     if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
       // Alone: whatever the block held belongs to processes that have ended.
-      if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(SysCallError("ftruncate", errno));
+      if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        Fail(SysCallError("ftruncate", errno));
       lock.l_type = F_RDLCK;
       if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(SysCallError("fcntl(F_OFD_SETLK)", errno));
     } else if (errno == EAGAIN || errno == EACCES) {
@@ -132,7 +135,8 @@ class PosixSharedMemory : public SharedMemory {
 
 SharedMemoryLocation LocateSharedMemory(const std::string& name) {
   std::string folder;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty()) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty()) {
     folder = runtime;
   } else {
     folder = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());

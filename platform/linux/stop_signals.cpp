@@ -15,7 +15,7 @@ extern "C" void OnStopSignal(int) { g_stop_requested = 1; }
 }  // namespace
 
 void InstallStopSignalHandlers() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

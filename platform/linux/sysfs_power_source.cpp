@@ -62,7 +62,7 @@ constexpr std::size_t kMaxAttributeBytes = 4096;
 std::optional<std::string> ReadAttribute(int dir, const char* name) {
   UniqueFd fd(::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.Get() < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   char buffer[kMaxAttributeBytes + 1];
   std::size_t size = 0;
@@ -130,9 +130,7 @@ BatteryReadings ReadBattery(int supply) {
   return battery;
 }
 
-bool IsMainsType(std::string_view type) {
-  return type == "Mains" || type == "USB" || type.starts_with("USB_");
-}
+bool IsMainsType(std::string_view type) { return type == "Mains" || type == "USB" || type.starts_with("USB_"); }
 
 // Adds one supply to readings when it counts. Only the files of a supply that counts are read.
 void ReadSupply(int supply, SupplyReadings& readings) {

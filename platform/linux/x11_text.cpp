@@ -32,10 +32,17 @@ using IconvHandle = std::unique_ptr<void, IconvCloser>;
 IconvHandle OpenDoubleByte(char final_byte) {
   const char* encoding = nullptr;
   switch (final_byte) {
-    case 'A': encoding = "EUC-CN"; break;
-    case 'B': encoding = "EUC-JP"; break;
-    case 'C': encoding = "EUC-KR"; break;
-    default: return nullptr;
+    case 'A':
+      encoding = "EUC-CN";
+      break;
+    case 'B':
+      encoding = "EUC-JP";
+      break;
+    case 'C':
+      encoding = "EUC-KR";
+      break;
+    default:
+      return nullptr;
   }
   iconv_t cd = iconv_open("UTF-8", encoding);
   if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;

@@ -12,12 +12,12 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "platform/nul_end.h"
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/x11_property_cache.h"
 #include "platform/linux/x11_text.h"
 #include "platform/linux/xcb_reply.h"
 #include "platform/messages.h"
+#include "platform/nul_end.h"
 
 namespace tavrel::platform {
 namespace {
@@ -212,8 +212,8 @@ class X11WindowSystem::Connection {
       x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, atoms_.net_wm_name,
                                                      atoms_.utf8_string, 8, length, text.data()));
     }
-    x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, XCB_ATOM_WM_NAME,
-                                                   atoms_.utf8_string, 8, length, text.data()));
+    x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, XCB_ATOM_WM_NAME, atoms_.utf8_string,
+                                                   8, length, text.data()));
   }
 
  private:
@@ -270,8 +270,8 @@ class X11WindowSystem::Connection {
     for (std::uint32_t bytes_after = first->bytes_after; bytes_after > 0;) {
       // Offsets count 32-bit units; every piece but the last is a whole number of them.
       const auto offset = static_cast<std::uint32_t>(text.bytes.size() / 4);
-      const PropertyReply piece = Fetch(
-          xcb_get_property_reply, c_, xcb_get_property(c_, 0, wnd, property, first->type, offset, kTitlePieceLongs));
+      const PropertyReply piece = Fetch(xcb_get_property_reply, c_,
+                                        xcb_get_property(c_, 0, wnd, property, first->type, offset, kTitlePieceLongs));
       if (!piece) return std::nullopt;
       // Changed under us (another type, or shorter now): the start read so far is longer than any
       // title the overlay splices, and it is not kept, so the change event has it read again.
@@ -308,8 +308,8 @@ class X11WindowSystem::Connection {
   }
 
   void ReadActiveWindow() {
-    const PropertyReply active = Fetch(xcb_get_property_reply, c_,
-                                       GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1));
+    const PropertyReply active =
+        Fetch(xcb_get_property_reply, c_, GetProperty(root_, atoms_.net_active_window, XCB_ATOM_WINDOW, 1));
     cache_->SetActiveWindow(FirstCardinal(active, XCB_ATOM_WINDOW));
   }
 
@@ -323,8 +323,8 @@ class X11WindowSystem::Connection {
     if (check == XCB_WINDOW_NONE) return false;
     // Watched first, so that a later change of its own property, or its end, arrives as an event.
     Watch(check);
-    const PropertyReply self = Fetch(xcb_get_property_reply, c_,
-                                     GetProperty(check, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1));
+    const PropertyReply self =
+        Fetch(xcb_get_property_reply, c_, GetProperty(check, atoms_.net_supporting_wm_check, XCB_ATOM_WINDOW, 1));
     return FirstCardinal(self, XCB_ATOM_WINDOW) == check;
   }
 

@@ -1,10 +1,9 @@
 #include "platform/error_box.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <cstdio>
 
 #include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 

@@ -1,7 +1,7 @@
 // Files through the ANSI file calls; the exclusion list sits beside the executable.
 #include "platform/files.h"
 
-#include "platform/win32/windows_api.h"
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -9,6 +9,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {
@@ -27,14 +28,39 @@ UniqueHandle OpenForReading(const std::string& path) {
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// Everything from an open file; the error of the failed ReadFile, or 0.
-DWORD ReadAll(HANDLE file, std::string& out) {
+// What an open handle names, when it is no plain file: a folder, a device or pipe, or something else.
+std::optional<MessageId> KindOtherThanFile(HANDLE file) {
+  switch (::GetFileType(file)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (::GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return MessageId::FileKindFolder;
+      return std::nullopt;
+    }
+    case FILE_TYPE_CHAR:
+      return MessageId::FileKindDevice;
+    case FILE_TYPE_PIPE:
+      return MessageId::FileKindFifo;
+    default:
+      return MessageId::FileKindOther;
+  }
+}
+
+// At most max_bytes from an open plain file; the limit is checked on what is read, so a file that grows
+// meanwhile is refused too.
+std::string ReadBounded(HANDLE file, const std::string& path, std::size_t max_bytes) {
+  if (auto kind = KindOtherThanFile(file))
+    throw PlatformError(FormatText(MessageId::FileNotRegular, {AnsiToUtf8(path), MessageText(*kind)}));
+  std::string bytes;
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return ::GetLastError();
-    if (got == 0) return 0;
-    out.append(buffer, got);
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+      throw PlatformError(OpenFailure(path, LastWin32CallError("ReadFile")));
+    if (got == 0) return bytes;
+    if (bytes.size() + got > max_bytes)
+      throw PlatformError(FormatText(MessageId::FileTooLarge, {AnsiToUtf8(path), std::to_string(max_bytes)}));
+    bytes.append(buffer, got);
   }
 }
 
@@ -54,12 +80,10 @@ std::int64_t FileSizeOf(const std::string& path) {
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   UniqueHandle file = OpenForReading(path);
   if (!file) throw PlatformError(OpenFailure(path, LastWin32CallError("CreateFileA")));
-  std::string bytes;
-  if (DWORD error = ReadAll(file.Get(), bytes)) throw PlatformError(OpenFailure(path, Win32CallError("ReadFile", error)));
-  return bytes;
+  return ReadBounded(file.Get(), path, max_bytes);
 }
 
 std::string ExclusionListPath() {
@@ -82,22 +106,18 @@ std::string ExclusionListPath() {
 
 std::vector<std::string> LoadExclusionList(const std::string& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (UniqueHandle file = OpenForReading(path)) {
-      std::string bytes;
-      if (DWORD error = ReadAll(file.Get(), bytes)) {
-        throw PlatformError(OpenFailure(path, Win32CallError("ReadFile", error)));
-      }
-      return SplitLines(bytes);
-    }
+    if (UniqueHandle file = OpenForReading(path)) return SplitLines(ReadBounded(file.Get(), path, kExclusionListLimit));
     const DWORD open_error = ::GetLastError();
-    if (open_error != ERROR_FILE_NOT_FOUND) throw PlatformError(OpenFailure(path, Win32CallError("CreateFileA", open_error)));
+    if (open_error != ERROR_FILE_NOT_FOUND)
+      throw PlatformError(OpenFailure(path, Win32CallError("CreateFileA", open_error)));
 
     UniqueHandle created(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (created) return {};
     // Another launch may have created it in the meantime: read that one.
     const DWORD create_error = ::GetLastError();
-    if (create_error != ERROR_FILE_EXISTS) throw PlatformError(CreateFailure(path, Win32CallError("CreateFileA", create_error)));
+    if (create_error != ERROR_FILE_EXISTS)
+      throw PlatformError(CreateFailure(path, Win32CallError("CreateFileA", create_error)));
   }
   throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
 }

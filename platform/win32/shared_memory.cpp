@@ -2,13 +2,12 @@
 // namespace, and the mapping vanishes with the last handle, so a later launch gets a new, zero-filled block.
 #include "platform/shared_memory.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <cstdint>
 
 #include "platform/errors.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {

@@ -3,12 +3,12 @@
 // sends it) to the process's hidden listener window.
 #include "platform/stop_signals.h"
 
-#include "platform/win32/windows_api.h"
-#include "platform/win32/unique_handle.h"
-
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {

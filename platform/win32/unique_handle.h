@@ -1,8 +1,8 @@
 #pragma once
 // Owning wrappers for kernel handles and mapped views: closed exactly once, movable, not copyable.
-#include "platform/win32/windows_api.h"
-
 #include <utility>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 

@@ -1,8 +1,8 @@
 #include "platform/win32/wide_text.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <climits>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {

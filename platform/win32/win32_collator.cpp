@@ -1,8 +1,8 @@
 #include "platform/win32/win32_collator.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <climits>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 

@@ -1,8 +1,8 @@
 #include "platform/win32/win32_desktop.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <cstdint>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {

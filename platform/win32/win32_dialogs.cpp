@@ -1,9 +1,8 @@
 #include "platform/win32/win32_dialogs.h"
 
-#include "platform/win32/windows_api.h"
-
 #include "platform/messages.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 namespace {
@@ -31,9 +30,9 @@ struct InputBoxState {
 HWND AddControl(HWND dialog, const char* window_class, const char* text, DWORD style, DWORD ex_style, int id,
                 RECT units) {
   ::MapDialogRect(dialog, &units);
-  HWND control = ::CreateWindowExA(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, units.left, units.top,
-                                   units.right, units.bottom, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  HWND control =
+      ::CreateWindowExA(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, units.left, units.top, units.right,
+                        units.bottom, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (control != nullptr) {
     ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   }
@@ -108,8 +107,8 @@ std::string Win32Dialogs::InputBox(const std::string& caption, const std::string
   dialog_template.header.cx = 240;
   dialog_template.header.cy = 61;
   InputBoxState state{caption, prompt, default_text, {}};
-  const INT_PTR result = ::DialogBoxIndirectParamA(nullptr, &dialog_template.header, ::GetActiveWindow(),
-                                                   &InputBoxProc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result = ::DialogBoxIndirectParamA(nullptr, &dialog_template.header, ::GetActiveWindow(), &InputBoxProc,
+                                                   reinterpret_cast<LPARAM>(&state));
   return result == IDOK ? state.answer : default_text;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Error texts that name the failed Windows call.
-#include "platform/win32/windows_api.h"
-
 #include <string>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 

@@ -1,8 +1,7 @@
 #pragma once
 // Power status from GetSystemPowerStatus, copied field by field.
-#include "platform/win32/windows_api.h"
-
 #include "platform/power_source.h"
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
 

@@ -58,13 +58,13 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, BatteryStatusTest,
-    ::testing::Values(
-        Case{1, kBatteryFlagUnknown, 255, true, true, true, true, true, true, "  - AC 255% Charging"},
-        Case{0, 0, 45, false, false, false, false, false, false, "  - DC 45%"},
-        Case{1, kBatteryHigh | kBatteryCharging, 87, true, false, false, true, false, false, "  - AC 87% Charging"},
-        Case{255, kBatteryHigh, 100, true, false, false, false, false, false, "  - DC 100%"},
-        Case{0, kBatteryLow | kBatteryCritical, 0, false, true, true, false, false, false, "  - DC 0%"},
-        Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}));
+    ::testing::Values(Case{1, kBatteryFlagUnknown, 255, true, true, true, true, true, true, "  - AC 255% Charging"},
+                      Case{0, 0, 45, false, false, false, false, false, false, "  - DC 45%"},
+                      Case{1, kBatteryHigh | kBatteryCharging, 87, true, false, false, true, false, false,
+                           "  - AC 87% Charging"},
+                      Case{255, kBatteryHigh, 100, true, false, false, false, false, false, "  - DC 100%"},
+                      Case{0, kBatteryLow | kBatteryCritical, 0, false, true, true, false, false, false, "  - DC 0%"},
+                      Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}));
 
 TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   FakePowerSource source;

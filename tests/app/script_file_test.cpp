@@ -65,9 +65,8 @@ std::vector<FileKindCase> ScriptArgumentKinds() {
   }
   kinds.push_back(
       {"JustBelowTheLimit", [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, 65535); }, "read"});
-  kinds.push_back(
-      {"AtTheLimit", [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, 65536); }, "default",
-       "limit:65535"});
+  kinds.push_back({"AtTheLimit", [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, 65536); },
+                   "default", "limit:65535"});
   kinds.push_back({"GrowsAfterTheSizeCheck",
                    [](const fs::path&, const fs::path&, Holder& holder) {
                      holder = std::make_unique<LongCommandLine>(70000);

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Editor [2]",
                    {"", "", ""}},
         SpliceCase{"EmptyTextOnAFreshWindowIsRecordedThenCleared", "Editor", {{{}, ""}}, "Editor", {"Editor", "", ""}},
-        SpliceCase{"EmptyTextRecordedIsClearedByTheNextRefresh", "Editor", {{{}, ""}, {{}, ""}}, "Editor", {"", "", ""}}),
+        SpliceCase{
+            "EmptyTextRecordedIsClearedByTheNextRefresh", "Editor", {{{}, ""}, {{}, ""}}, "Editor", {"", "", ""}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(OverlayTest, UnchangedCaptionIsReadOnceAndNotWritten) {
@@ -169,8 +170,8 @@ TEST_F(OverlayTest, SwitchingRestoresByTheFoundTextOrLeavesAForeignTitleAlone) {
     std::string left_title;
     std::string expected;
   };
-  for (const Case& c : {Case{"* Editor" + kText86 + " [3]", "* Editor"}, Case{"Editor*", "Editor*"},
-                        Case{"Edit" + kText86, "Edit"}}) {
+  for (const Case& c :
+       {Case{"* Editor" + kText86 + " [3]", "* Editor"}, Case{"Editor*", "Editor*"}, Case{"Edit" + kText86, "Edit"}}) {
     FakeWindowSystem ws;
     const auto editor = ws.AddWindow("Editor");
     const auto mail = ws.AddWindow("Mail");
@@ -207,16 +208,15 @@ TEST_P(ExclusionTest, KeepsAwayFromWindowsWhoseTitleHoldsALine) {
   EXPECT_EQ(overlay.LastWindow(), wnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ExclusionTest,
-    ::testing::Values(ExclusionCase{"Substring", {"Secret"}, "My Secret file", true},
-                      ExclusionCase{"AnyLineInTheList", {"nothing", "", "Secret"}, "Secret", true},
-                      ExclusionCase{"EmptyLineExcludesNothing", {""}, "Editor", false},
-                      ExclusionCase{"CaseMatters", {"secret"}, "Secret", false},
-                      ExclusionCase{"TrailingBlankIsPartOfTheLine", {"Edit "}, "Editor", false},
-                      ExclusionCase{"TrailingBlankMatches", {"Edit "}, "Edit me", true},
-                      ExclusionCase{"LeadingBlankIsPartOfTheLine", {" Editor"}, "Editor", false}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ExclusionTest,
+                         ::testing::Values(ExclusionCase{"Substring", {"Secret"}, "My Secret file", true},
+                                           ExclusionCase{"AnyLineInTheList", {"nothing", "", "Secret"}, "Secret", true},
+                                           ExclusionCase{"EmptyLineExcludesNothing", {""}, "Editor", false},
+                                           ExclusionCase{"CaseMatters", {"secret"}, "Secret", false},
+                                           ExclusionCase{"TrailingBlankIsPartOfTheLine", {"Edit "}, "Editor", false},
+                                           ExclusionCase{"TrailingBlankMatches", {"Edit "}, "Edit me", true},
+                                           ExclusionCase{"LeadingBlankIsPartOfTheLine", {" Editor"}, "Editor", false}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(OverlayTest, ExcludedWindowKeepsTheSegmentsAndIsLeftWithoutRestore) {
   const auto editor = windows.AddWindow("Editor");
@@ -309,7 +309,7 @@ TEST_F(OverlayTest, WindowVanishingMidSpliceIsHarmless) {
   overlay.SetText(kText86);
   EXPECT_FALSE(windows.Exists(wnd));
   EXPECT_EQ(clock.sleeps.size(), 1u);  // the confirming look saw the title gone
-  overlay.Refresh();                     // foreground names a window that no longer exists
+  overlay.Refresh();                   // foreground names a window that no longer exists
   windows.SetForeground(other);
   overlay.Refresh();
   EXPECT_EQ(windows.Title(other), "Mail" + kText86);

@@ -93,8 +93,8 @@ TEST_P(OverlayOnXTest, LongTitlesAreSplicedWholeOrLeftAlone) {
     std::size_t size;
     bool spliced;
   };
-  for (const Case c : {Case{60 * 1024, true}, Case{kMaxTitleBytes, true}, Case{kMaxTitleBytes + 1, false},
-                       Case{300 * 1024, false}}) {
+  for (const Case c :
+       {Case{60 * 1024, true}, Case{kMaxTitleBytes, true}, Case{kMaxTitleBytes + 1, false}, Case{300 * 1024, false}}) {
     for (const TitleKind kind : {TitleKind::kNetWmName, TitleKind::kWmNameOnly}) {
       const char* property = kind == TitleKind::kNetWmName ? "_NET_WM_NAME" : "WM_NAME";
       SCOPED_TRACE(std::to_string(c.size) + " bytes in " + property);

@@ -34,8 +34,7 @@ korvo::TKorvo& Engine() {
       r = static_cast<std::int64_t>(static_cast<std::uint64_t>(a[0].Record.IntValue) * 2);
       err = 0;
     };
-    e->RealFuncParam = [](const std::string&, std::int32_t, const korvo::TParamList& a, std::int32_t& err,
-                          double& r) {
+    e->RealFuncParam = [](const std::string&, std::int32_t, const korvo::TParamList& a, std::int32_t& err, double& r) {
       r = a[0].Record.RealValue / 2;
       err = 0;
     };

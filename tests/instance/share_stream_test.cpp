@@ -33,7 +33,7 @@ struct Case {
   const char* name;
   std::int32_t start;  // position set with Seek(start, 0) before the operation
   Op op;
-  std::int32_t arg;    // Count for Read and Write, Offset for Seek
+  std::int32_t arg;  // Count for Read and Write, Offset for Seek
   std::uint16_t origin;
   std::int32_t result;
   std::int32_t position;
@@ -58,9 +58,15 @@ TEST_P(ShareStreamTest, TransfersOnlyInsideTheBlock) {
   const std::uint8_t source[5] = {1, 2, 3, 4, 5};
   std::int32_t result = 0;
   switch (c.op) {
-    case Op::Read: result = stream.Read(buffer.data(), c.arg); break;
-    case Op::Write: result = stream.Write(source, c.arg); break;
-    case Op::Seek: result = stream.Seek(c.arg, c.origin); break;
+    case Op::Read:
+      result = stream.Read(buffer.data(), c.arg);
+      break;
+    case Op::Write:
+      result = stream.Write(source, c.arg);
+      break;
+    case Op::Seek:
+      result = stream.Seek(c.arg, c.origin);
+      break;
   }
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(stream.Position(), c.position);

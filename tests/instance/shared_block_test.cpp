@@ -2,6 +2,7 @@
 // blocks that other users could reach.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,14 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <pwd.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -343,32 +342,33 @@ TEST_P(UnsafeFolderTest, IsRefusedWithItsPath) {
   EXPECT_FALSE(fs::exists(tmp_ / "target" / mem::kBlockName));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, UnsafeFolderTest,
-    ::testing::Values(
-        FolderCase{"OpenToOthers",
-                   [](const fs::path& folder, const fs::path&) {
-                     fs::create_directory(folder);
-                     fs::permissions(folder, fs::perms(0755));
-                   },
-                   "open to other users"},
-        FolderCase{"SymlinkToAFolder",
-                   [](const fs::path& folder, const fs::path& tmp) {
-                     fs::create_directory(tmp / "target");
-                     fs::permissions(tmp / "target", fs::perms(0700));
-                     fs::create_directory_symlink(tmp / "target", folder);
-                   },
-                   "not a folder"},
-        FolderCase{"PlainFile",
-                   [](const fs::path& folder, const fs::path&) { std::ofstream(folder) << "x"; }, "not a folder"},
-        FolderCase{"OwnedByAnotherUser",
-                   [](const fs::path& folder, const fs::path&) {
-                     fs::create_directory(folder);
-                     fs::permissions(folder, fs::perms(0700));
-                     ASSERT_EQ(::chown(folder.c_str(), g_other_uid, 0), 0);
-                   },
-                   "owned by tavrel-t", true}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, UnsafeFolderTest,
+                         ::testing::Values(FolderCase{"OpenToOthers",
+                                                      [](const fs::path& folder, const fs::path&) {
+                                                        fs::create_directory(folder);
+                                                        fs::permissions(folder, fs::perms(0755));
+                                                      },
+                                                      "open to other users"},
+                                           FolderCase{"SymlinkToAFolder",
+                                                      [](const fs::path& folder, const fs::path& tmp) {
+                                                        fs::create_directory(tmp / "target");
+                                                        fs::permissions(tmp / "target", fs::perms(0700));
+                                                        fs::create_directory_symlink(tmp / "target", folder);
+                                                      },
+                                                      "not a folder"},
+                                           FolderCase{"PlainFile",
+                                                      [](const fs::path& folder, const fs::path&) {
+                                                        std::ofstream(folder) << "x";
+                                                      },
+                                                      "not a folder"},
+                                           FolderCase{"OwnedByAnotherUser",
+                                                      [](const fs::path& folder, const fs::path&) {
+                                                        fs::create_directory(folder);
+                                                        fs::permissions(folder, fs::perms(0700));
+                                                        ASSERT_EQ(::chown(folder.c_str(), g_other_uid, 0), 0);
+                                                      },
+                                                      "owned by tavrel-t", true}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tavrel

@@ -1,3 +1,5 @@
+#include "script/builtins.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include "platform/collation.h"
 #include "platform/dialogs.h"
 #include "platform/process_launcher.h"
-#include "script/builtins.h"
 #include "script/korvo.h"
 #include "tests/script/script_errors.h"
 
@@ -32,29 +33,29 @@ TEST_P(StringBuiltIns, Result) { EXPECT_EQ(k.EvalString(GetParam().text), GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringBuiltIns,
-    testing::Values(
-        StrCase{"Copy('abcdef', 2, 3)", "bcd"}, StrCase{"Copy('abcdef', 0, 2)", "ab"},
-        StrCase{"Copy('abcdef', -5, 2)", "ab"}, StrCase{"Copy('abcdef', 5, 10)", "ef"},
-        StrCase{"Copy('abcdef', 7, 1)", ""}, StrCase{"Copy('abcdef', 2, -1)", ""}, StrCase{"Copy('abcdef', 2, 0)", ""},
-        StrCase{"Copy('abcdef', 4294967298, 1)", "b"}, StrCase{"Copy('abcdef', 1, 2147483647)", "abcdef"},
-        StrCase{"Copy('abcdef', 2, 4294967295)", ""}, StrCase{"Copy('', 1, 1)", ""},
-        StrCase{"Delete('abcdef', 2, 3)", "aef"}, StrCase{"Delete('abcdef', 0, 3)", "abcdef"},
-        StrCase{"Delete('abcdef', 7, 1)", "abcdef"}, StrCase{"Delete('abcdef', 5, 10)", "abcd"},
-        StrCase{"Delete('abcdef', 1, 0)", "abcdef"}, StrCase{"Delete('abcdef', 1, 4294967297)", "bcdef"},
-        StrCase{"Insert('XY', 'abc', 2)", "aXYbc"}, StrCase{"Insert('XY', 'abc', 0)", "XYabc"},
-        StrCase{"Insert('XY', 'abc', 4)", "abcXY"}, StrCase{"Insert('XY', 'abc', 10)", "abcXY"},
-        StrCase{"Insert('', 'abc', 2)", "abc"}, StrCase{"Insert('XY', 'abc', 4294967298)", "aXYbc"},
-        StrCase{"IntToStr(-42)", "-42"}, StrCase{"IntToStr(0)", "0"},
-        StrCase{"IntToStr(-9223372036854775807 - 1)", "-9223372036854775808"},
-        StrCase{"LowerCase('AbC1\xC3\x84')", "abc1\xC3\x84"}, StrCase{"UpperCase('abc1\xC3\xA4')", "ABC1\xC3\xA4"},
-        StrCase{"Trim(#9' a b '#13#10)", "a b"}, StrCase{"TrimLeft('  a ')", "a "}, StrCase{"TrimRight('  a ')", "  a"},
-        StrCase{"Trim('\xE3\x80\x80x')", "\xE3\x80\x80x"}, StrCase{"Trim('   ')", ""},
-        StrCase{"FloatToStr(2.5)", "2.5"}, StrCase{"FloatToStr(1E20)", "1E20"}, StrCase{"FloatToStr(0)", "0"},
-        StrCase{"FloatToStr(Int(-0.5))", "0"}, StrCase{"FloatToStr(1 / 3)", "0.333333333333333"},
-        StrCase{"FloatToStr(Frac(-2.75))", "-0.75"}, StrCase{"FloatToStr(Int(2.75))", "2"},
-        StrCase{"FloatToStr(StrToFloat(' 1.5e2 '))", "150"}, StrCase{"FloatToStr(StrToFloat('1,5'))", "0"},
-        StrCase{"FloatToStr(StrToFloat('1e999'))", "0"}, StrCase{"FloatToStr(Frac(5))", "0"},
-        StrCase{"InputBox('c', 'p', 'default')", "default"}));
+    testing::Values(StrCase{"Copy('abcdef', 2, 3)", "bcd"}, StrCase{"Copy('abcdef', 0, 2)", "ab"},
+                    StrCase{"Copy('abcdef', -5, 2)", "ab"}, StrCase{"Copy('abcdef', 5, 10)", "ef"},
+                    StrCase{"Copy('abcdef', 7, 1)", ""}, StrCase{"Copy('abcdef', 2, -1)", ""},
+                    StrCase{"Copy('abcdef', 2, 0)", ""}, StrCase{"Copy('abcdef', 4294967298, 1)", "b"},
+                    StrCase{"Copy('abcdef', 1, 2147483647)", "abcdef"}, StrCase{"Copy('abcdef', 2, 4294967295)", ""},
+                    StrCase{"Copy('', 1, 1)", ""}, StrCase{"Delete('abcdef', 2, 3)", "aef"},
+                    StrCase{"Delete('abcdef', 0, 3)", "abcdef"}, StrCase{"Delete('abcdef', 7, 1)", "abcdef"},
+                    StrCase{"Delete('abcdef', 5, 10)", "abcd"}, StrCase{"Delete('abcdef', 1, 0)", "abcdef"},
+                    StrCase{"Delete('abcdef', 1, 4294967297)", "bcdef"}, StrCase{"Insert('XY', 'abc', 2)", "aXYbc"},
+                    StrCase{"Insert('XY', 'abc', 0)", "XYabc"}, StrCase{"Insert('XY', 'abc', 4)", "abcXY"},
+                    StrCase{"Insert('XY', 'abc', 10)", "abcXY"}, StrCase{"Insert('', 'abc', 2)", "abc"},
+                    StrCase{"Insert('XY', 'abc', 4294967298)", "aXYbc"}, StrCase{"IntToStr(-42)", "-42"},
+                    StrCase{"IntToStr(0)", "0"}, StrCase{"IntToStr(-9223372036854775807 - 1)", "-9223372036854775808"},
+                    StrCase{"LowerCase('AbC1\xC3\x84')", "abc1\xC3\x84"},
+                    StrCase{"UpperCase('abc1\xC3\xA4')", "ABC1\xC3\xA4"}, StrCase{"Trim(#9' a b '#13#10)", "a b"},
+                    StrCase{"TrimLeft('  a ')", "a "}, StrCase{"TrimRight('  a ')", "  a"},
+                    StrCase{"Trim('\xE3\x80\x80x')", "\xE3\x80\x80x"}, StrCase{"Trim('   ')", ""},
+                    StrCase{"FloatToStr(2.5)", "2.5"}, StrCase{"FloatToStr(1E20)", "1E20"},
+                    StrCase{"FloatToStr(0)", "0"}, StrCase{"FloatToStr(Int(-0.5))", "0"},
+                    StrCase{"FloatToStr(1 / 3)", "0.333333333333333"}, StrCase{"FloatToStr(Frac(-2.75))", "-0.75"},
+                    StrCase{"FloatToStr(Int(2.75))", "2"}, StrCase{"FloatToStr(StrToFloat(' 1.5e2 '))", "150"},
+                    StrCase{"FloatToStr(StrToFloat('1,5'))", "0"}, StrCase{"FloatToStr(StrToFloat('1e999'))", "0"},
+                    StrCase{"FloatToStr(Frac(5))", "0"}, StrCase{"InputBox('c', 'p', 'default')", "default"}));
 
 struct IntCase {
   std::string text;
@@ -63,9 +64,7 @@ struct IntCase {
 
 class IntegerBuiltIns : public testing::TestWithParam<IntCase> {
  protected:
-  IntegerBuiltIns() {
-    k.Define() = {"DEBUG", " SPACED", "other"};
-  }
+  IntegerBuiltIns() { k.Define() = {"DEBUG", " SPACED", "other"}; }
   TKorvo k;
 };
 
@@ -79,16 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"Pos('x', 'abc')", 0}, IntCase{"Pos('bc', 'abc')", 2}, IntCase{"Pos('abcd', 'abc')", 0},
         // "\x81\x82" starts on the second byte of あ (E3 81 82): no match there, only in the later "\x81\x82".
         IntCase{"Pos(#$81#$82, '\xE3\x81\x82' + #$81#$82)", 4}, IntCase{"Pos(#$82, '\xE3\x81\x82')", 0},
-        IntCase{"Pos('\xE3\x81\x84', '\xE3\x81\x82\xE3\x81\x84')", 4},
-        IntCase{"StrToInt('$1F')", 31}, IntCase{"StrToInt('12x')", 0}, IntCase{"StrToInt(' 7')", 7},
-        IntCase{"StrToInt('0x10')", 16}, IntCase{"StrToInt('')", 0},
-        IntCase{"IsDefine('debug')", -1}, IntCase{"IsDefine('spaced')", 0}, IntCase{"IsDefine(' spaced')", -1},
-        IntCase{"IsDefine('OTHER')", -1}, IntCase{"IsDefine('')", 0},
+        IntCase{"Pos('\xE3\x81\x84', '\xE3\x81\x82\xE3\x81\x84')", 4}, IntCase{"StrToInt('$1F')", 31},
+        IntCase{"StrToInt('12x')", 0}, IntCase{"StrToInt(' 7')", 7}, IntCase{"StrToInt('0x10')", 16},
+        IntCase{"StrToInt('')", 0}, IntCase{"IsDefine('debug')", -1}, IntCase{"IsDefine('spaced')", 0},
+        IntCase{"IsDefine(' spaced')", -1}, IntCase{"IsDefine('OTHER')", -1}, IntCase{"IsDefine('')", 0},
         IntCase{"Trunc(2.9)", 2}, IntCase{"Trunc(-2.9)", -2}, IntCase{"Trunc(-0.5)", 0}, IntCase{"Trunc(7)", 7},
         IntCase{"Round(0.5)", 0}, IntCase{"Round(1.5)", 2}, IntCase{"Round(2.5)", 2}, IntCase{"Round(3.5)", 4},
         IntCase{"Round(-2.5)", -2}, IntCase{"Round(-3.5)", -4}, IntCase{"Round(2.51)", 3}, IntCase{"Round(-0.4)", 0},
-        IntCase{"Round(4503599627370497)", 4503599627370497},
-        IntCase{"CompareStr('a', 'a')", 0}, IntCase{"CompareStr('a', 'b')", -1}, IntCase{"CompareStr('b', 'a')", 1},
+        IntCase{"Round(4503599627370497)", 4503599627370497}, IntCase{"CompareStr('a', 'a')", 0},
+        IntCase{"CompareStr('a', 'b')", -1}, IntCase{"CompareStr('b', 'a')", 1},
         IntCase{"Exec('/bin/true', '', True)", 0}, IntCase{"Shell('x', '')", 0},
         IntCase{"MessageBox('t', 'c', 0)", 0}));
 
@@ -189,10 +187,10 @@ TEST(ServiceBuiltIns, ReachTheServicesWithTheirArguments) {
   EXPECT_EQ(k.EvalString("InputBox('c', 'p', 'd')"), "typed");
   EXPECT_EQ(k.EvalInteger("CompareStr('a', 'bb')"), -1);
   EXPECT_EQ(k.EvalInteger("CompareStr('ccc', 'b')"), 1);
-  EXPECT_EQ(fake.calls, (std::vector<std::string>{"exec /bin/prog|a b|wait", "exec /bin/prog||wait",
-                                                  "exec /bin/prog||nowait", "exec /bin/prog||nowait",
-                                                  "shell doc.txt|-x", "box text|title|36", "input c|p|d",
-                                                  "compare a|bb", "compare ccc|b"}));
+  EXPECT_EQ(fake.calls,
+            (std::vector<std::string>{"exec /bin/prog|a b|wait", "exec /bin/prog||wait", "exec /bin/prog||nowait",
+                                      "exec /bin/prog||nowait", "shell doc.txt|-x", "box text|title|36", "input c|p|d",
+                                      "compare a|bb", "compare ccc|b"}));
 }
 
 TEST(ServiceBuiltIns, PosFollowsTheShiftJisCodePage) {

@@ -47,7 +47,7 @@ TEST_P(ExecuteTable, Runs) {
   std::vector<std::string> lines;
   std::string::size_type from = 0;
   const std::string& script = GetParam().script;
-  for (auto at = script.find('\n'); ; at = script.find('\n', from)) {
+  for (auto at = script.find('\n');; at = script.find('\n', from)) {
     lines.push_back(script.substr(from, at == std::string::npos ? std::string::npos : at - from));
     if (at == std::string::npos) break;
     from = at + 1;
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         testing_support::StatementCase{"VAR a: Integer;\nBEGIN a := 1 END. trailing words", "a=1"},
         testing_support::StatementCase{"VAR a: Integer;\nBEGIN a := 1", "error: endがありません[Block]"},
         testing_support::StatementCase{"BEGIN h := 1", "h=1"},
-        testing_support::StatementCase{"VAR x: Integer;\nBEGIN x := 1 ; IF x = 1 THEN BEGIN h := 2 END END",
-                                       "h=2"},
+        testing_support::StatementCase{"VAR x: Integer;\nBEGIN x := 1 ; IF x = 1 THEN BEGIN h := 2 END END", "h=2"},
         testing_support::StatementCase{"VAR h: Integer; BEGIN END", "error: 変数/定数名の重複定義[h]"},
         testing_support::StatementCase{"VAR TRUE: Integer; BEGIN END", "error: 変数/定数名の重複定義[TRUE]"},
         testing_support::StatementCase{"VAR nil: String; BEGIN END", "error: 変数/定数名の重複定義[nil]"},
@@ -187,9 +186,7 @@ TEST(Execute, NestedExecuteFromAnEventIsRefused) {
   k.AddIntVarEx("Obj", false, 0, true, 1);
   k.DeclarePrototype() = {"procedure Again(S:String);", "function Twice(X:Integer):Integer;"};
   std::vector<std::string> nested;
-  auto again = [&] {
-    nested.push_back(ErrorOf([&] { k.Execute(); }));
-  };
+  auto again = [&] { nested.push_back(ErrorOf([&] { k.Execute(); })); };
   k.ProcParam = [&](const std::string&, std::int32_t, const TParamList& args, std::int32_t& err) {
     again();
     EXPECT_EQ(args[0].Record.StrValue, "arg");

@@ -37,10 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"8 div -2 div 2", -8}, IntCase{"-16 shr 2", -4}, IntCase{"((1 + 2) * 3)", 9}, IntCase{"(-1)", -1},
         // comparisons and truth values
         IntCase{"1 = 1", -1}, IntCase{"1 = 2", 0}, IntCase{"3 > 2 > 1", 0}, IntCase{"1 <> 2", -1},
-        IntCase{"2 <= 2", -1}, IntCase{"3 >= 4", 0}, IntCase{"1 < 2", -1},
-        IntCase{"not 0", -1}, IntCase{"not 5", -6}, IntCase{"NOT 1", -2}, IntCase{"True and False", 0},
-        IntCase{"5 and 3", 1}, IntCase{"5 Or 3", 7}, IntCase{"5 xor 3", 6}, IntCase{"i and (not b)", 4},
-        IntCase{"not i and b", 2},
+        IntCase{"2 <= 2", -1}, IntCase{"3 >= 4", 0}, IntCase{"1 < 2", -1}, IntCase{"not 0", -1}, IntCase{"not 5", -6},
+        IntCase{"NOT 1", -2}, IntCase{"True and False", 0}, IntCase{"5 and 3", 1}, IntCase{"5 Or 3", 7},
+        IntCase{"5 xor 3", 6}, IntCase{"i and (not b)", 4}, IntCase{"not i and b", 2},
         // shifts: low byte of the count
         IntCase{"1 shl 62", 4611686018427387904}, IntCase{"1 shl 63", INT64_MIN}, IntCase{"1 shl 64", 0},
         IntCase{"1 shl 127", 0}, IntCase{"1 shl 128", 1}, IntCase{"1 shl 160", 1}, IntCase{"1 shl 256", 1},
@@ -57,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"i * 2", 10}, IntCase{"a div b", 2}, IntCase{"1 2", 1}, IntCase{"i )", 5}, IntCase{"1)", 1},
         IntCase{std::string("1\0 + 2", 6), 1},
         // the first token picks the family
-        IntCase{"'5' + '0'", 50}, IntCase{"'abc'", -1}, IntCase{"''", -1}, IntCase{"'-0'", 0},
-        IntCase{"2.9", 2}, IntCase{"0.0 - 2.9", -2}, IntCase{"(0.0 - 2.9)", -2}, IntCase{"2.5 + 1", 3},
-        IntCase{"1.5 < 2", -1}, IntCase{"$10 + 1", 17}, IntCase{"('7') + 1", 8}, IntCase{"(2.5 * 2) + 1", 6},
-        IntCase{"'abc' = 'abc'", -1}, IntCase{"IntToStr(5)", 5}, IntCase{"Length(IntToStr(5))", 1}));
+        IntCase{"'5' + '0'", 50}, IntCase{"'abc'", -1}, IntCase{"''", -1}, IntCase{"'-0'", 0}, IntCase{"2.9", 2},
+        IntCase{"0.0 - 2.9", -2}, IntCase{"(0.0 - 2.9)", -2}, IntCase{"2.5 + 1", 3}, IntCase{"1.5 < 2", -1},
+        IntCase{"$10 + 1", 17}, IntCase{"('7') + 1", 8}, IntCase{"(2.5 * 2) + 1", 6}, IntCase{"'abc' = 'abc'", -1},
+        IntCase{"IntToStr(5)", 5}, IntCase{"Length(IntToStr(5))", 1}));
 
 struct ErrorCase {
   std::string text;
@@ -82,11 +81,13 @@ TEST_P(IntegerErrors, Raise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerErrors,
-    testing::Values(ErrorCase{"1 div 0", "arithmetic: ゼロによる除算"}, ErrorCase{"1 mod 0", "arithmetic: ゼロによる除算"},
+    testing::Values(ErrorCase{"1 div 0", "arithmetic: ゼロによる除算"},
+                    ErrorCase{"1 mod 0", "arithmetic: ゼロによる除算"},
                     ErrorCase{"a and not b", "script: 変数または関数は定義されていません[not]"},
                     ErrorCase{"()", "script: 文法エラーです[]"}, ErrorCase{"() + 1", "script: 文法エラーです[+]"},
                     ErrorCase{"(1", "script: 右括弧がありません"}, ErrorCase{"(1 2)", "script: 右括弧がありません"},
-                    ErrorCase{"-2.9", "script: 文法エラーです[2.9]"}, ErrorCase{"(-2.9)", "script: 文法エラーです[2.9]"},
+                    ErrorCase{"-2.9", "script: 文法エラーです[2.9]"},
+                    ErrorCase{"(-2.9)", "script: 文法エラーです[2.9]"},
                     ErrorCase{"1 + 2.5", "script: 文法エラーです[2.5]"}, ErrorCase{"", "script: 文法エラーです[]"},
                     ErrorCase{"1 + 'x'", "script: 文法エラーです['x']"}, ErrorCase{"1 +", "script: 文法エラーです[]"},
                     ErrorCase{"1 + IntToStr(5)", "script: 関数の戻り値の型が違います[IntToStr]"},

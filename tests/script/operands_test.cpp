@@ -43,7 +43,6 @@ TEST_F(HostObjectReads, ObjectsAreReadThroughTheirEvents) {
   EXPECT_EQ(k.GetStrVar("Title"), "stored");
 }
 
-
 TEST_F(HostObjectReads, ObjectWithoutHandlerEndsInHostError) {
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger("Tick"); }), "script: host error -1");
   EXPECT_EQ(ErrorOf([&] { k.EvalString("Title"); }), "script: host error -1");

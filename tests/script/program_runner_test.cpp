@@ -102,10 +102,9 @@ TEST_P(Programs, RunAsExpected) {
   };
   k.AddStrVar("result", "", false);
   const std::pair<const char*, std::int64_t> published[] = {
-      {"ScVer", 10},      {"TvVer", 120},    {"GetTickCont", 123456}, {"SLifePer", 87},
-      {"SLifeTime", 5400}, {"SFullTime", 10800}, {"FGACLine", 0},   {"FGHigh", -1},
-      {"FGLow", 0},       {"FGCritical", 0}, {"FGCharging", 0},       {"FGNobattery", 0},
-      {"FGUnknown", 0}};
+      {"ScVer", 10},        {"TvVer", 120},     {"GetTickCont", 123456}, {"SLifePer", 87}, {"SLifeTime", 5400},
+      {"SFullTime", 10800}, {"FGACLine", 0},    {"FGHigh", -1},          {"FGLow", 0},     {"FGCritical", 0},
+      {"FGCharging", 0},    {"FGNobattery", 0}, {"FGUnknown", 0}};
   for (const auto& [name, value] : published) k.AddIntVar(name, true, value);
   k.Source() = p.lines;
 
@@ -125,7 +124,9 @@ TEST_P(Programs, RunAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Scripts, Programs, testing::ValuesIn(LoadAll()),
                          [](const testing::TestParamInfo<Program>& param) {
                            std::string name = param.param.name;
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                            return name;
                          });
 

@@ -37,9 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RealCase{"('2.5') * 2", 5.0}, RealCase{"('x') * 2", 0.0}, RealCase{"(' 2.5 ') * 2", 5.0},
                     RealCase{"1.5 div 2", 1.5}, RealCase{"i / 2", 2.5}, RealCase{"- - 1.5", 1.5},
                     RealCase{"-1.5 * 2 + 1", -2.0}, RealCase{"1e-320 / 10", 1e-320 / 10}, RealCase{"1e-400", 0.0},
-                    RealCase{"1e400", 0.0}, RealCase{"big", 9007199254740992.0},
-                    RealCase{"(7 div 2) * 1.0", 3.0}, RealCase{"Length('abc') / 2", 1.5},
-                    RealCase{"Frac(2.75)", 0.75}, RealCase{"1 2", 1.0}));
+                    RealCase{"1e400", 0.0}, RealCase{"big", 9007199254740992.0}, RealCase{"(7 div 2) * 1.0", 3.0},
+                    RealCase{"Length('abc') / 2", 1.5}, RealCase{"Frac(2.75)", 0.75}, RealCase{"1 2", 1.0}));
 
 struct ErrorCase {
   std::string text;
@@ -51,22 +50,25 @@ class RealErrors : public testing::TestWithParam<ErrorCase> {
   TKorvo k;
 };
 
-TEST_P(RealErrors, Raise) { EXPECT_EQ(ErrorOf([&] { k.EvalReal(GetParam().text); }), GetParam().error) << GetParam().text; }
+TEST_P(RealErrors, Raise) {
+  EXPECT_EQ(ErrorOf([&] { k.EvalReal(GetParam().text); }), GetParam().error) << GetParam().text;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RealErrors,
-    testing::Values(ErrorCase{"1 / 0", "arithmetic: 0 による浮動小数点数除算"},
-                    ErrorCase{"-1 / 0.0", "arithmetic: 0 による浮動小数点数除算"},
-                    ErrorCase{"0 / 0", "arithmetic: 不正な浮動小数点数演算命令"},
-                    ErrorCase{"1E308 * 10", "arithmetic: 浮動小数点数のオーバーフロー"},
-                    ErrorCase{"1E308 + 1E308", "arithmetic: 浮動小数点数のオーバーフロー"},
-                    ErrorCase{"0 - 1E308 - 1E308", "arithmetic: 浮動小数点数のオーバーフロー"},
-                    ErrorCase{"1E308 / 1E-308", "arithmetic: 浮動小数点数のオーバーフロー"},
-                    ErrorCase{"(1.5 div 2)", "script: 右括弧がありません"}, ErrorCase{"'1.5'", "script: 文法エラーです['1.5']"},
-                    ErrorCase{"", "script: 文法エラーです[]"}, ErrorCase{")", "script: 文法エラーです[]"},
-                    ErrorCase{"Nil", "script: 変数の型が違います[Nil]"},
-                    ErrorCase{"IntToStr(1)", "script: 関数の戻り値の型が違います[IntToStr]"},
-                    ErrorCase{"x + 1", "script: 変数または関数は定義されていません[x]"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RealErrors,
+                         testing::Values(ErrorCase{"1 / 0", "arithmetic: 0 による浮動小数点数除算"},
+                                         ErrorCase{"-1 / 0.0", "arithmetic: 0 による浮動小数点数除算"},
+                                         ErrorCase{"0 / 0", "arithmetic: 不正な浮動小数点数演算命令"},
+                                         ErrorCase{"1E308 * 10", "arithmetic: 浮動小数点数のオーバーフロー"},
+                                         ErrorCase{"1E308 + 1E308", "arithmetic: 浮動小数点数のオーバーフロー"},
+                                         ErrorCase{"0 - 1E308 - 1E308", "arithmetic: 浮動小数点数のオーバーフロー"},
+                                         ErrorCase{"1E308 / 1E-308", "arithmetic: 浮動小数点数のオーバーフロー"},
+                                         ErrorCase{"(1.5 div 2)", "script: 右括弧がありません"},
+                                         ErrorCase{"'1.5'", "script: 文法エラーです['1.5']"},
+                                         ErrorCase{"", "script: 文法エラーです[]"},
+                                         ErrorCase{")", "script: 文法エラーです[]"},
+                                         ErrorCase{"Nil", "script: 変数の型が違います[Nil]"},
+                                         ErrorCase{"IntToStr(1)", "script: 関数の戻り値の型が違います[IntToStr]"},
+                                         ErrorCase{"x + 1", "script: 変数または関数は定義されていません[x]"}));
 
 struct TextCase {
   std::string text;
@@ -84,16 +86,17 @@ TEST_P(TextToRealRule, Reads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextToRealRule,
-    testing::Values(TextCase{"1.5", true, 1.5}, TextCase{"  -2.5e1  ", true, -25.0}, TextCase{"+.5", true, 0.5},
-                    TextCase{"5.", true, 5.0}, TextCase{".", true, 0.0}, TextCase{"1e", true, 1.0},
-                    TextCase{"1E-", true, 1.0}, TextCase{"0.1", true, 0.1}, TextCase{"", false, 0},
-                    TextCase{"-", false, 0}, TextCase{"e5", false, 0}, TextCase{"1,5", false, 0},
-                    TextCase{"1.5x", false, 0}, TextCase{"\t1", false, 0}, TextCase{"$10", false, 0},
-                    TextCase{"inf", false, 0}, TextCase{"nan", false, 0}, TextCase{"0x10", false, 0},
-                    TextCase{"1e309", false, 0}, TextCase{"-1e309", false, 0}, TextCase{"1e-400", true, 0.0},
-                    TextCase{"1 5", false, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextToRealRule,
+                         testing::Values(TextCase{"1.5", true, 1.5}, TextCase{"  -2.5e1  ", true, -25.0},
+                                         TextCase{"+.5", true, 0.5}, TextCase{"5.", true, 5.0},
+                                         TextCase{".", true, 0.0}, TextCase{"1e", true, 1.0},
+                                         TextCase{"1E-", true, 1.0}, TextCase{"0.1", true, 0.1}, TextCase{"", false, 0},
+                                         TextCase{"-", false, 0}, TextCase{"e5", false, 0}, TextCase{"1,5", false, 0},
+                                         TextCase{"1.5x", false, 0}, TextCase{"\t1", false, 0},
+                                         TextCase{"$10", false, 0}, TextCase{"inf", false, 0},
+                                         TextCase{"nan", false, 0}, TextCase{"0x10", false, 0},
+                                         TextCase{"1e309", false, 0}, TextCase{"-1e309", false, 0},
+                                         TextCase{"1e-400", true, 0.0}, TextCase{"1 5", false, 0}));
 
 // The decimal point stays "." whatever numeric locale the host has chosen.
 TEST(TextToRealRule, IgnoresTheHostsNumericLocale) {

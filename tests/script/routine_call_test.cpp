@@ -140,21 +140,21 @@ TEST_P(CallSyntax, Outcome) {
   EXPECT_EQ(outcome, GetParam().outcome) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CallSyntax,
-    testing::Values(CallCase{"Copy('abcdef', 2, 3)", "bcd"}, CallCase{"copy('abcdef',2,3)", "bcd"},
-                    CallCase{"Copy('abcdef', 2, 3, 4)", "error: 文法エラーです[,]"},
-                    CallCase{"Copy 'abc'", "error: 文法エラーです['abc']"},
-                    CallCase{"Copy('abc', 1)", "error: 文法エラーです[]"},
-                    CallCase{"Copy('abc', 1", "error: 文法エラーです[]"},
-                    CallCase{"Copy('abc', 1, 2", "error: 文法エラーです[]"},
-                    CallCase{"Copy(s, Pos('x', s), 1)", "x"}, CallCase{"IntToStr(Pos(',', 'a,b'))", "2"},
-                    CallCase{"IntToStr('12')", "12"}, CallCase{"IntToStr(2.9)", "2"}, CallCase{"IntToStr('x')", "-1"},
-                    CallCase{"IntToStr(Length(12))", "error: 文法エラーです[12]"},
-                    CallCase{"IntToStr((1 + 2) * 3)", "9"}, CallCase{"Copy(s, (1), ((2)))", "ax"},
-                    CallCase{"Copy('a)b', 1, 9)", "a)b"}, CallCase{"UpperCase(')' + '(')", ")("},
-                    CallCase{"IntToStr(Length('abc') + 1)", "4"}, CallCase{"Copy(s, 1 2, 1)", "a"}));
-
+INSTANTIATE_TEST_SUITE_P(Cases, CallSyntax,
+                         testing::Values(CallCase{"Copy('abcdef', 2, 3)", "bcd"}, CallCase{"copy('abcdef',2,3)", "bcd"},
+                                         CallCase{"Copy('abcdef', 2, 3, 4)", "error: 文法エラーです[,]"},
+                                         CallCase{"Copy 'abc'", "error: 文法エラーです['abc']"},
+                                         CallCase{"Copy('abc', 1)", "error: 文法エラーです[]"},
+                                         CallCase{"Copy('abc', 1", "error: 文法エラーです[]"},
+                                         CallCase{"Copy('abc', 1, 2", "error: 文法エラーです[]"},
+                                         CallCase{"Copy(s, Pos('x', s), 1)", "x"},
+                                         CallCase{"IntToStr(Pos(',', 'a,b'))", "2"}, CallCase{"IntToStr('12')", "12"},
+                                         CallCase{"IntToStr(2.9)", "2"}, CallCase{"IntToStr('x')", "-1"},
+                                         CallCase{"IntToStr(Length(12))", "error: 文法エラーです[12]"},
+                                         CallCase{"IntToStr((1 + 2) * 3)", "9"}, CallCase{"Copy(s, (1), ((2)))", "ax"},
+                                         CallCase{"Copy('a)b', 1, 9)", "a)b"}, CallCase{"UpperCase(')' + '(')", ")("},
+                                         CallCase{"IntToStr(Length('abc') + 1)", "4"},
+                                         CallCase{"Copy(s, 1 2, 1)", "a"}));
 
 // One ProcParam call as the handler saw it: name, index and every argument by its type.
 std::string Describe(const std::string& name, std::int32_t index, const TParamList& args) {
@@ -201,11 +201,11 @@ class HostProcedures : public testing::Test {
 
 TEST_F(HostProcedures, ArgumentsReachTheHandlerThroughTheParameterRecords) {
   Serve();
-  EXPECT_EQ(Run({"Print('a' + 'b');", "print(Copy(s, 1, 2));", "PUT(1 + 1, 2.5 * 2, 'x' + #0 + 'y');", "Beep;",
-                 "Beep();"}),
-            "no error");
-  EXPECT_EQ(calls, (std::vector<std::string>{"PRINT/1 S='ab'", "PRINT/1 S='he'", "PUT/7 A=2 R=5 S='x'", "BEEP/0",
-                                             "BEEP/0"}));
+  EXPECT_EQ(
+      Run({"Print('a' + 'b');", "print(Copy(s, 1, 2));", "PUT(1 + 1, 2.5 * 2, 'x' + #0 + 'y');", "Beep;", "Beep();"}),
+      "no error");
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"PRINT/1 S='ab'", "PRINT/1 S='he'", "PUT/7 A=2 R=5 S='x'", "BEEP/0", "BEEP/0"}));
   // The STRING copies are released after each call; numbers stay.
   const TPrototype* put = k.ProcList().Lookup("Put");
   ASSERT_NE(put, nullptr);

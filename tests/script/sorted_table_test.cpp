@@ -30,7 +30,8 @@ TEST(SortedTable, FindsEveryNameThroughAddsAndDeletes) {
   std::vector<std::string> present;
   auto check = [&] {
     ASSERT_EQ(table.Count(), present.size());
-    for (std::size_t at = 1; at < table.Count(); ++at) EXPECT_LT(TVarList::Compare(table.Name(at - 1), table.Name(at)), 0);
+    for (std::size_t at = 1; at < table.Count(); ++at)
+      EXPECT_LT(TVarList::Compare(table.Name(at - 1), table.Name(at)), 0);
     for (const std::string& name : present) {
       const auto at = table.Find(Flipped(name));
       ASSERT_TRUE(at.has_value()) << name;

@@ -20,48 +20,47 @@ TEST_P(Statements, Run) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Assignment, Statements,
-    testing::Values(
-        StatementCase{"x := 1 + 2", "x=3"}, StatementCase{"r := 1 + 2", "r=3"}, StatementCase{"r := 7 / 2", "r=3.5"},
-        StatementCase{"x := 7 / 2", "x=7"},
-        StatementCase{"x := 2.9", "x=2"}, StatementCase{"s := 'a' + 'b'", "s='ab'"},
-        StatementCase{"s := 'ab'#0'cd'", "s='ab'"}, StatementCase{"s := IntToStr(12) + 'h'", "s='12h'"},
-        StatementCase{"X := 4 ; x := x * 2", "x=8"},
-        StatementCase{"True := 0", "error: 読取専用オブジェクトには代入できません[True]"},
-        StatementCase{"limit := 0", "error: 読取専用オブジェクトには代入できません[limit]"},
-        StatementCase{"x = 1", "error: 文法エラーです[=]"}, StatementCase{"x", "error: 文法エラーです[]"},
-        StatementCase{"1 := x", "error: 文法エラーです[1]"}, StatementCase{"foo := 1", "error: 文法エラーです[foo]"},
-        StatementCase{"'a' ; x := 1", "error: 文法エラーです['a'] | x=0"},
-        StatementCase{"x := ", "error: 文法エラーです[]"},
-        // A failed evaluation leaves the old value; earlier statements stay done.
-        StatementCase{"x := 5 ; x := 1 div 0 ; y := 1", "error: ゼロによる除算 | x=5 y=0"},
-        StatementCase{"s := 'keep' ; s := 'a' + 1", "error: 文法エラーです[1] | s='keep'"},
-        // Keywords are not reserved, and the tokens of an expression are not run as statements.
-        StatementCase{"x := 1 y := 2", "x=1 y=0"}, StatementCase{"; ; x := 1 ;", "x=1"}));
+    testing::Values(StatementCase{"x := 1 + 2", "x=3"}, StatementCase{"r := 1 + 2", "r=3"},
+                    StatementCase{"r := 7 / 2", "r=3.5"}, StatementCase{"x := 7 / 2", "x=7"},
+                    StatementCase{"x := 2.9", "x=2"}, StatementCase{"s := 'a' + 'b'", "s='ab'"},
+                    StatementCase{"s := 'ab'#0'cd'", "s='ab'"}, StatementCase{"s := IntToStr(12) + 'h'", "s='12h'"},
+                    StatementCase{"X := 4 ; x := x * 2", "x=8"},
+                    StatementCase{"True := 0", "error: 読取専用オブジェクトには代入できません[True]"},
+                    StatementCase{"limit := 0", "error: 読取専用オブジェクトには代入できません[limit]"},
+                    StatementCase{"x = 1", "error: 文法エラーです[=]"}, StatementCase{"x", "error: 文法エラーです[]"},
+                    StatementCase{"1 := x", "error: 文法エラーです[1]"},
+                    StatementCase{"foo := 1", "error: 文法エラーです[foo]"},
+                    StatementCase{"'a' ; x := 1", "error: 文法エラーです['a'] | x=0"},
+                    StatementCase{"x := ", "error: 文法エラーです[]"},
+                    // A failed evaluation leaves the old value; earlier statements stay done.
+                    StatementCase{"x := 5 ; x := 1 div 0 ; y := 1", "error: ゼロによる除算 | x=5 y=0"},
+                    StatementCase{"s := 'keep' ; s := 'a' + 1", "error: 文法エラーです[1] | s='keep'"},
+                    // Keywords are not reserved, and the tokens of an expression are not run as statements.
+                    StatementCase{"x := 1 y := 2", "x=1 y=0"}, StatementCase{"; ; x := 1 ;", "x=1"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Compound, Statements,
-    testing::Values(StatementCase{"BEGIN END", ""}, StatementCase{"begin x := 1 end y", "x=1"},
-                    StatementCase{"BEGIN x := 1 ; BEGIN y := 2 END ; a := 3 END", "x=1 y=2 a=3"},
-                    // The END may be missing at the end of the text.
-                    StatementCase{"BEGIN x := 1 ; y := 2", "x=1 y=2"},
-                    StatementCase{"BEGIN x := 1 ; END ; y := 2", "x=1 y=2"},
-                    StatementCase{"BEGIN x := 1 ; y = 2 END", "error: 文法エラーです[=] | x=1"}));
+INSTANTIATE_TEST_SUITE_P(Compound, Statements,
+                         testing::Values(StatementCase{"BEGIN END", ""}, StatementCase{"begin x := 1 end y", "x=1"},
+                                         StatementCase{"BEGIN x := 1 ; BEGIN y := 2 END ; a := 3 END", "x=1 y=2 a=3"},
+                                         // The END may be missing at the end of the text.
+                                         StatementCase{"BEGIN x := 1 ; y := 2", "x=1 y=2"},
+                                         StatementCase{"BEGIN x := 1 ; END ; y := 2", "x=1 y=2"},
+                                         StatementCase{"BEGIN x := 1 ; y = 2 END", "error: 文法エラーです[=] | x=1"}));
 
 INSTANTIATE_TEST_SUITE_P(
     If, Statements,
-    testing::Values(
-        StatementCase{"IF 2 THEN a := 1 ELSE a := 2", "a=1"}, StatementCase{"IF 0 THEN a := 1 ELSE a := 2", "a=2"},
-        StatementCase{"if 0 then a := 1", "a=0"}, StatementCase{"IF 'abc' = 'abc' THEN a := 1", "a=1"},
-        StatementCase{"IF x > 0 a := 1", "error: 文法エラーです[if]"},
-        StatementCase{"IF 1 THEN", "error: 文法エラーです[if]"},
-        // The inner IF takes the ELSE.
-        StatementCase{"a := -1 ; IF a THEN IF b THEN x := 1 ELSE x := 2", "x=2"},
-        StatementCase{"IF a THEN IF b THEN x := 1 ELSE x := 2", "x=0"},
-        StatementCase{"a := 1 ; IF a THEN BEGIN x := 1 END ELSE BEGIN x := 2 END ; y := 3", "x=1 y=3"},
-        StatementCase{"IF a THEN BEGIN x := 1 END ELSE BEGIN x := 2 ; y := 3 END", "x=2 y=3"},
-        // The condition is evaluated once, after the THEN branch has been cut out.
-        StatementCase{"IF x = 0 THEN x := 1 ELSE x := 2", "x=1"},
-        StatementCase{"IF 1 div 0 THEN x := 1", "error: ゼロによる除算 | x=0"}));
+    testing::Values(StatementCase{"IF 2 THEN a := 1 ELSE a := 2", "a=1"},
+                    StatementCase{"IF 0 THEN a := 1 ELSE a := 2", "a=2"}, StatementCase{"if 0 then a := 1", "a=0"},
+                    StatementCase{"IF 'abc' = 'abc' THEN a := 1", "a=1"},
+                    StatementCase{"IF x > 0 a := 1", "error: 文法エラーです[if]"},
+                    StatementCase{"IF 1 THEN", "error: 文法エラーです[if]"},
+                    // The inner IF takes the ELSE.
+                    StatementCase{"a := -1 ; IF a THEN IF b THEN x := 1 ELSE x := 2", "x=2"},
+                    StatementCase{"IF a THEN IF b THEN x := 1 ELSE x := 2", "x=0"},
+                    StatementCase{"a := 1 ; IF a THEN BEGIN x := 1 END ELSE BEGIN x := 2 END ; y := 3", "x=1 y=3"},
+                    StatementCase{"IF a THEN BEGIN x := 1 END ELSE BEGIN x := 2 ; y := 3 END", "x=2 y=3"},
+                    // The condition is evaluated once, after the THEN branch has been cut out.
+                    StatementCase{"IF x = 0 THEN x := 1 ELSE x := 2", "x=1"},
+                    StatementCase{"IF 1 div 0 THEN x := 1", "error: ゼロによる除算 | x=0"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Case, Statements,
@@ -80,19 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"CASE n OF 1 a := 1 ; END", "error: 式が不正です[case]"},
         StatementCase{"CASE n OF 0 : a := 1 ; ELSE a := 2 ;", "error: endがありません[case] | a=1"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, Statements,
-    testing::Values(StatementCase{"ProcessMessages ; x := 1", "x=1"}, StatementCase{"ProcessMessages()", ""},
-                    StatementCase{"Length('abc')", ""}, StatementCase{"sleep(0) ; SLEEP(0)", ""},
-                    StatementCase{"Foo(1)", "error: 文法エラーです[Foo]"},
-                    StatementCase{"Sleep 10", "error: 文法エラーです[10]"},
-                    StatementCase{"Sleep()", "error: 文法エラーです[]"},
-                    StatementCase{"Sleep(0, 20)", "error: 文法エラーです[,]"},
-                    StatementCase{"Length(12)", "error: 文法エラーです[12]"},
-                    StatementCase{"Copy('abc', 1)", "error: 文法エラーです[]"},
-                    // After a call, the assignment and keyword stages look at what follows it.
-                    StatementCase{"ProcessMessages x := 4", "x=4"},
-                    StatementCase{"ProcessMessages BEGIN x := 5 END", "x=5"}));
+INSTANTIATE_TEST_SUITE_P(Calls, Statements,
+                         testing::Values(StatementCase{"ProcessMessages ; x := 1", "x=1"},
+                                         StatementCase{"ProcessMessages()", ""}, StatementCase{"Length('abc')", ""},
+                                         StatementCase{"sleep(0) ; SLEEP(0)", ""},
+                                         StatementCase{"Foo(1)", "error: 文法エラーです[Foo]"},
+                                         StatementCase{"Sleep 10", "error: 文法エラーです[10]"},
+                                         StatementCase{"Sleep()", "error: 文法エラーです[]"},
+                                         StatementCase{"Sleep(0, 20)", "error: 文法エラーです[,]"},
+                                         StatementCase{"Length(12)", "error: 文法エラーです[12]"},
+                                         StatementCase{"Copy('abc', 1)", "error: 文法エラーです[]"},
+                                         // After a call, the assignment and keyword stages look at what follows it.
+                                         StatementCase{"ProcessMessages x := 4", "x=4"},
+                                         StatementCase{"ProcessMessages BEGIN x := 5 END", "x=5"}));
 
 // A variable named like a keyword is a variable; its value inside an expression is only a value.
 TEST(KeywordNames, VariablesShadowKeywords) {
@@ -117,8 +116,8 @@ TEST(HostObjects, AssignmentRaisesOneWriteEventWithTheNewValue) {
   k.AddIntVarEx("Frozen", true, 1, true, 5);
   k.IntObjParam = [&](const std::string& name, std::int32_t index, std::uint8_t mode, std::int32_t& err,
                       std::int64_t& value) {
-    log.events.push_back(name + "/" + std::to_string(index) + "/" + std::to_string(mode) + "/" +
-                         std::to_string(err) + "/" + std::to_string(value));
+    log.events.push_back(name + "/" + std::to_string(index) + "/" + std::to_string(mode) + "/" + std::to_string(err) +
+                         "/" + std::to_string(value));
     if (mode == 0) {
       value = 40;
       err = 0;
@@ -129,8 +128,8 @@ TEST(HostObjects, AssignmentRaisesOneWriteEventWithTheNewValue) {
   };
   k.StrObjParam = [&](const std::string& name, std::int32_t index, std::uint8_t mode, std::int32_t& err,
                       std::string& value) {
-    log.events.push_back(name + "/" + std::to_string(index) + "/" + std::to_string(mode) + "/" +
-                         std::to_string(err) + "/" + value);
+    log.events.push_back(name + "/" + std::to_string(index) + "/" + std::to_string(mode) + "/" + std::to_string(err) +
+                         "/" + value);
   };
   k.RunStatements("tick := Tick + 2 ; label := 'new' + #0 + 'x'");
   EXPECT_EQ(log.events, (std::vector<std::string>{"Tick/3/0/-1/7", "Tick/3/1/0/42", "Label/4/1/0/new"}));

@@ -28,20 +28,20 @@ TEST_P(StringValues, Evaluate) { EXPECT_EQ(k.EvalString(GetParam().text), GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringValues,
-    testing::Values(
-        StrCase{"'It''s'", "It's"}, StrCase{"''''", "'"}, StrCase{"''", ""}, StrCase{"'a' + 'b' 'c'", "abc"},
-        StrCase{"'a'#65", "aA"}, StrCase{"#$41#$42", "AB"}, StrCase{"'a'#13#10'b'", "a\r\nb"},
-        StrCase{"#1234", "{"}, StrCase{"#$414", ""}, StrCase{"#$0041", std::string(1, '\x04')}, StrCase{"#256", ""},
-        StrCase{"#255", "\xFF"}, StrCase{"#0", std::string(1, '\0')}, StrCase{"'a' #0 'b'", std::string("a\0b", 3)},
-        StrCase{"'abc", "'abc"}, StrCase{"'", ""},
-        // ordinal, unsigned byte comparison
-        StrCase{"'abc' = 'abc'", "-1"}, StrCase{"'abc' < 'abd'", "-1"}, StrCase{"'ab' < 'abc'", "-1"},
-        StrCase{"'a' < 'B'", "0"}, StrCase{"'B' < 'a'", "-1"}, StrCase{"'10' < '9'", "-1"},
-        StrCase{"'a' <> 'a'", "0"}, StrCase{"'b' >= 'a'", "-1"}, StrCase{"'a' <= 'a'", "-1"},
-        StrCase{"'a' > #$E3", "0"}, StrCase{"#$E3 > 'z'", "-1"}, StrCase{"'a' = 'a' = '-1'", "-1"},
-        StrCase{"('x' + 'y')", "xy"}, StrCase{"(('x'))", "x"}, StrCase{"s + t", "abcxyz"}, StrCase{"s t", "abc"},
-        StrCase{"s 'd'", "abcd"}, StrCase{"IntToStr(5) + 'x'", "5x"}, StrCase{"'a' 1", "a"},
-        StrCase{"'\xE3\x81\x82' + '\xE3\x81\x84'", "\xE3\x81\x82\xE3\x81\x84"}));
+    testing::Values(StrCase{"'It''s'", "It's"}, StrCase{"''''", "'"}, StrCase{"''", ""},
+                    StrCase{"'a' + 'b' 'c'", "abc"}, StrCase{"'a'#65", "aA"}, StrCase{"#$41#$42", "AB"},
+                    StrCase{"'a'#13#10'b'", "a\r\nb"}, StrCase{"#1234", "{"}, StrCase{"#$414", ""},
+                    StrCase{"#$0041", std::string(1, '\x04')}, StrCase{"#256", ""}, StrCase{"#255", "\xFF"},
+                    StrCase{"#0", std::string(1, '\0')}, StrCase{"'a' #0 'b'", std::string("a\0b", 3)},
+                    StrCase{"'abc", "'abc"}, StrCase{"'", ""},
+                    // ordinal, unsigned byte comparison
+                    StrCase{"'abc' = 'abc'", "-1"}, StrCase{"'abc' < 'abd'", "-1"}, StrCase{"'ab' < 'abc'", "-1"},
+                    StrCase{"'a' < 'B'", "0"}, StrCase{"'B' < 'a'", "-1"}, StrCase{"'10' < '9'", "-1"},
+                    StrCase{"'a' <> 'a'", "0"}, StrCase{"'b' >= 'a'", "-1"}, StrCase{"'a' <= 'a'", "-1"},
+                    StrCase{"'a' > #$E3", "0"}, StrCase{"#$E3 > 'z'", "-1"}, StrCase{"'a' = 'a' = '-1'", "-1"},
+                    StrCase{"('x' + 'y')", "xy"}, StrCase{"(('x'))", "x"}, StrCase{"s + t", "abcxyz"},
+                    StrCase{"s t", "abc"}, StrCase{"s 'd'", "abcd"}, StrCase{"IntToStr(5) + 'x'", "5x"},
+                    StrCase{"'a' 1", "a"}, StrCase{"'\xE3\x81\x82' + '\xE3\x81\x84'", "\xE3\x81\x82\xE3\x81\x84"}));
 
 struct ErrorCase {
   std::string text;
@@ -60,7 +60,8 @@ TEST_P(StringErrors, Raise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringErrors,
-    testing::Values(ErrorCase{"'a' + 1", "script: 文法エラーです[1]"}, ErrorCase{"#", "convert: '' は整数ではありません"},
+    testing::Values(ErrorCase{"'a' + 1", "script: 文法エラーです[1]"},
+                    ErrorCase{"#", "convert: '' は整数ではありません"},
                     ErrorCase{"#$", "convert: '0x' は整数ではありません"}, ErrorCase{"", "script: 文法エラーです[]"},
                     ErrorCase{"'x' + #", "convert: '' は整数ではありません"},
                     ErrorCase{"'a#1", "convert: 'a#1' は整数ではありません"},

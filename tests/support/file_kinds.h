@@ -1,6 +1,7 @@
 #pragma once
 // Files of every kind put in a reader's place, for the table-driven tests of the readers: regular
 // files, links, FIFOs, folders, devices, and a file that delivers more than the size it reports.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,8 +17,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/messages.h"
 
@@ -95,8 +94,7 @@ class LongCommandLine {
 struct FileKindCase {
   const char* name;
   // Puts the kind at path (inside dir); may return another path to read instead.
-  std::function<std::string(const fs::path& path, const fs::path& dir, std::unique_ptr<LongCommandLine>& holder)>
-      make;
+  std::function<std::string(const fs::path& path, const fs::path& dir, std::unique_ptr<LongCommandLine>& holder)> make;
   // "read"; a refusal: "fifo", "folder", "device" (not a regular file) or "limit:N" (more than N bytes);
   // or "default" (the command line does not switch script mode on)
   const char* outcome;

@@ -26,9 +26,7 @@ using namespace std::chrono_literals;
 // The file descriptor Xvfb reports its display number on.
 constexpr int kDisplayFd = 9;
 
-std::runtime_error Failure(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
+std::runtime_error Failure(const std::string& what) { return std::runtime_error(what + ": " + std::strerror(errno)); }
 
 // Starts args[0] (searched on PATH) with the given environment and all three standard streams on
 // /dev/null; report_fd, when not -1, becomes kDisplayFd in the child.
@@ -112,8 +110,8 @@ void PrivateXServer::StartXvfb() {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   try {
-    xvfb_pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten", "tcp", "-noreset", "-screen",
-                       "0", "800x600x24"},
+    xvfb_pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                       "800x600x24"},
                       env, fds[1]);
   } catch (...) {
     close(fds[0]);

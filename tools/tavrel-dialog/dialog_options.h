@@ -12,10 +12,10 @@ enum class DialogKind { Message, Input, Error, Help };
 struct DialogOptions {
   DialogKind kind = DialogKind::Help;
   std::string title;
-  std::string text;          // message and error: the body
-  std::string prompt;        // input: the label above the entry
-  std::string default_text;  // input: the entry's initial text
-  std::uint32_t flags = 0;   // message: the MB_ style bits
+  std::string text;             // message and error: the body
+  std::string prompt;           // input: the label above the entry
+  std::string default_text;     // input: the entry's initial text
+  std::uint32_t flags = 0;      // message: the MB_ style bits
   bool texts_on_stdin = false;  // the texts come on standard input instead (ReadTextsFromStdin)
 };
 

@@ -28,8 +28,8 @@ bool LocaleIsShiftJis() {
 std::string ToDisplayText(const std::string& bytes) {
   const auto length = static_cast<gssize>(bytes.size());
   if (LocaleIsShiftJis()) {
-    GString converted(g_convert_with_fallback(bytes.data(), length, "UTF-8", "CP932", "\xEF\xBF\xBD", nullptr,
-                                              nullptr, nullptr));
+    GString converted(
+        g_convert_with_fallback(bytes.data(), length, "UTF-8", "CP932", "\xEF\xBF\xBD", nullptr, nullptr, nullptr));
     if (converted) return converted.get();
   }
   GString valid(g_utf8_make_valid(bytes.data(), length));

@@ -21,10 +21,9 @@ std::optional<std::string> RunInputBox(const std::string& title, const std::stri
                                        const std::string& default_text) {
   using platform::MessageId;
   using platform::MessageText;
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL,
-                                                  MessageText(MessageId::ButtonOk).data(), GTK_RESPONSE_OK,
-                                                  MessageText(MessageId::ButtonCancel).data(), GTK_RESPONSE_CANCEL,
-                                                  nullptr);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(
+      title.c_str(), nullptr, GTK_DIALOG_MODAL, MessageText(MessageId::ButtonOk).data(), GTK_RESPONSE_OK,
+      MessageText(MessageId::ButtonCancel).data(), GTK_RESPONSE_CANCEL, nullptr);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);

@@ -35,14 +35,22 @@ struct ButtonSet {
 
 std::optional<ButtonSet> ButtonSetFor(std::uint32_t flags) {
   switch (flags & kButtonSetMask) {
-    case 0: return ButtonSet{{kIdOk}, kIdOk};
-    case 1: return ButtonSet{{kIdOk, kIdCancel}, kIdCancel};
-    case 2: return ButtonSet{{kIdAbort, kIdRetry, kIdIgnore}, 0};
-    case 3: return ButtonSet{{kIdYes, kIdNo, kIdCancel}, kIdCancel};
-    case 4: return ButtonSet{{kIdYes, kIdNo}, 0};
-    case 5: return ButtonSet{{kIdRetry, kIdCancel}, kIdCancel};
-    case 6: return ButtonSet{{kIdCancel, kIdTryAgain, kIdContinue}, kIdCancel};
-    default: return std::nullopt;
+    case 0:
+      return ButtonSet{{kIdOk}, kIdOk};
+    case 1:
+      return ButtonSet{{kIdOk, kIdCancel}, kIdCancel};
+    case 2:
+      return ButtonSet{{kIdAbort, kIdRetry, kIdIgnore}, 0};
+    case 3:
+      return ButtonSet{{kIdYes, kIdNo, kIdCancel}, kIdCancel};
+    case 4:
+      return ButtonSet{{kIdYes, kIdNo}, 0};
+    case 5:
+      return ButtonSet{{kIdRetry, kIdCancel}, kIdCancel};
+    case 6:
+      return ButtonSet{{kIdCancel, kIdTryAgain, kIdContinue}, kIdCancel};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -53,16 +61,26 @@ const char* Label(MessageId id) { return platform::MessageText(id).data(); }
 
 const char* ButtonLabel(int code) {
   switch (code) {
-    case kIdOk: return Label(MessageId::ButtonOk);
-    case kIdCancel: return Label(MessageId::ButtonCancel);
-    case kIdAbort: return Label(MessageId::ButtonAbort);
-    case kIdRetry: return Label(MessageId::ButtonRetry);
-    case kIdIgnore: return Label(MessageId::ButtonIgnore);
-    case kIdYes: return Label(MessageId::ButtonYes);
-    case kIdNo: return Label(MessageId::ButtonNo);
-    case kIdTryAgain: return Label(MessageId::ButtonTryAgain);
-    case kIdContinue: return Label(MessageId::ButtonContinue);
-    default: return "?";
+    case kIdOk:
+      return Label(MessageId::ButtonOk);
+    case kIdCancel:
+      return Label(MessageId::ButtonCancel);
+    case kIdAbort:
+      return Label(MessageId::ButtonAbort);
+    case kIdRetry:
+      return Label(MessageId::ButtonRetry);
+    case kIdIgnore:
+      return Label(MessageId::ButtonIgnore);
+    case kIdYes:
+      return Label(MessageId::ButtonYes);
+    case kIdNo:
+      return Label(MessageId::ButtonNo);
+    case kIdTryAgain:
+      return Label(MessageId::ButtonTryAgain);
+    case kIdContinue:
+      return Label(MessageId::ButtonContinue);
+    default:
+      return "?";
   }
 }
 
@@ -73,11 +91,16 @@ struct IconStyle {
 
 IconStyle IconFor(std::uint32_t flags) {
   switch (flags & kIconMask) {
-    case 0x10: return {GTK_MESSAGE_ERROR, "dialog-error"};
-    case 0x20: return {GTK_MESSAGE_QUESTION, "dialog-question"};
-    case 0x30: return {GTK_MESSAGE_WARNING, "dialog-warning"};
-    case 0x40: return {GTK_MESSAGE_INFO, "dialog-information"};
-    default: return {GTK_MESSAGE_OTHER, nullptr};
+    case 0x10:
+      return {GTK_MESSAGE_ERROR, "dialog-error"};
+    case 0x20:
+      return {GTK_MESSAGE_QUESTION, "dialog-question"};
+    case 0x30:
+      return {GTK_MESSAGE_WARNING, "dialog-warning"};
+    case 0x40:
+      return {GTK_MESSAGE_INFO, "dialog-information"};
+    default:
+      return {GTK_MESSAGE_OTHER, nullptr};
   }
 }
 

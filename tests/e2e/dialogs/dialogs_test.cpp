@@ -1,6 +1,7 @@
 // The dialogs as a user meets them: tavrel-dialog on a private X server, answered with keys and clicks
 // through xdotool, the answers read back through DialogClient.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/error_box.h"
 #include "platform/linux/child_process.h"
@@ -143,21 +142,21 @@ TEST_P(MessageBoxAnswer, ReturnsTheCodeOfTheButtonThatClosedIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageBoxAnswer,
-    ::testing::Values(
-        MessageCase{"ReturnPressesOk", 0x01, {"Return"}, -1, 0, 1},
-        MessageCase{"ReturnPressesTheSecondDefault", 0x101, {"Return"}, -1, 0, 2},
-        MessageCase{"ReturnPressesTheThirdDefault", 0x223, {"Return"}, -1, 0, 2},
-        MessageCase{"EscapeIsCancel", 0x31, {"Escape"}, -1, 0, 2},
-        MessageCase{"EscapeOnLoneOkIsOk", 0x40, {"Escape"}, -1, 0, 1},
-        MessageCase{"CloseButtonIsCancel", 0x15, {"alt+F4"}, -1, 0, 2},
-        MessageCase{"ClickSecondButtonOfYesNoCancel", 0x23, {}, 1, 3, 7},
-        MessageCase{"ClickThirdButtonOfAbortRetryIgnore", 0x12, {}, 2, 3, 5},
-        MessageCase{"YesNoIgnoresEscapeAndClose", 0x04, {"Escape", "alt+F4", "Return"}, -1, 0, 6},
-        MessageCase{"AbortRetryIgnoreIgnoresEscape", 0x112, {"Escape", "Return"}, -1, 0, 4}),
+    ::testing::Values(MessageCase{"ReturnPressesOk", 0x01, {"Return"}, -1, 0, 1},
+                      MessageCase{"ReturnPressesTheSecondDefault", 0x101, {"Return"}, -1, 0, 2},
+                      MessageCase{"ReturnPressesTheThirdDefault", 0x223, {"Return"}, -1, 0, 2},
+                      MessageCase{"EscapeIsCancel", 0x31, {"Escape"}, -1, 0, 2},
+                      MessageCase{"EscapeOnLoneOkIsOk", 0x40, {"Escape"}, -1, 0, 1},
+                      MessageCase{"CloseButtonIsCancel", 0x15, {"alt+F4"}, -1, 0, 2},
+                      MessageCase{"ClickSecondButtonOfYesNoCancel", 0x23, {}, 1, 3, 7},
+                      MessageCase{"ClickThirdButtonOfAbortRetryIgnore", 0x12, {}, 2, 3, 5},
+                      MessageCase{"YesNoIgnoresEscapeAndClose", 0x04, {"Escape", "alt+F4", "Return"}, -1, 0, 6},
+                      MessageCase{"AbortRetryIgnoreIgnoresEscape", 0x112, {"Escape", "Return"}, -1, 0, 4}),
     [](const ::testing::TestParamInfo<MessageCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(DialogsOnX, MessageBoxShowsTextThatIsNotValidUtf8) {
-  auto answer = std::async(std::launch::async, [&] { return client_.MessageBox("bad \xFF\xFE bytes \xE3\x81", "Bad \xFF", 0); });
+  auto answer =
+      std::async(std::launch::async, [&] { return client_.MessageBox("bad \xFF\xFE bytes \xE3\x81", "Bad \xFF", 0); });
   // Found by its class: in a C locale GTK leaves WM_NAME unset for a title that is not ASCII.
   const std::string window = WaitForWindowFound({"--class", "^tavrel-dialog$"});
   ASSERT_FALSE(window.empty());

@@ -68,15 +68,16 @@ int main(int argc, char** argv) {
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(g_conn)).data;
   g_root = screen->root;
   g_window = xcb_generate_id(g_conn);
-  xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, g_window, g_root, 10, 10, 300, 200, 1,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, g_window, g_root, 10, 10, 300, 200, 1, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
   const xcb_atom_t net_wm_name = Atom("_NET_WM_NAME");
   const xcb_atom_t utf8 = Atom("UTF8_STRING");
   const xcb_atom_t net_active = Atom("_NET_ACTIVE_WINDOW");
   auto set_title = [&](const std::string& text) {
     auto len = static_cast<uint32_t>(text.size());
     if (wm_name_only) {
-      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len, text.data());
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len,
+                          text.data());
     } else {
       xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, net_wm_name, utf8, 8, len, text.data());
       xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, utf8, 8, len, text.data());
@@ -101,8 +102,7 @@ int main(int argc, char** argv) {
         event.type = net_active;
         event.data.data32[0] = 2;  // from a pager: always honoured
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(g_conn, 0, g_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(g_conn, 0, g_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
       } else {
         xcb_set_input_focus(g_conn, XCB_INPUT_FOCUS_POINTER_ROOT, g_window, XCB_CURRENT_TIME);
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
       if (HasWindowManager()) {
         auto cookie = xcb_get_property(g_conn, 0, g_root, net_active, XCB_ATOM_WINDOW, 0, 1);
         if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
-          if (xcb_get_property_value_length(reply) == 4) active = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+          if (xcb_get_property_value_length(reply) == 4)
+            active = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
           free(reply);
         }
       } else if (auto* focus = xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)) {

@@ -28,7 +28,8 @@ TEST_P(DialogTextDecoderTest, DecodesWholeAndInPieces) {
   for (const std::size_t piece : {c.stream.size() + 1, std::size_t{1}, std::size_t{4093}}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
     DialogTextDecoder decoder(c.count);
-    for (std::size_t at = 0; at < c.stream.size(); at += piece) decoder.Feed(std::string_view(c.stream).substr(at, piece));
+    for (std::size_t at = 0; at < c.stream.size(); at += piece)
+      decoder.Feed(std::string_view(c.stream).substr(at, piece));
     const std::vector<std::string> texts = decoder.Finish();
     ASSERT_EQ(texts.size(), c.expected.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -42,16 +43,17 @@ const std::string kFull(kMaxDialogTextBytes, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, DialogTextDecoderTest,
-    ::testing::Values(
-        DecodeCase{"TitleAndText", std::string("Title\0Text\0", 11), 2, {"Title", "Text"}},
-        DecodeCase{"LastNulMissing", std::string("Title\0Text", 10), 2, {"Title", "Text"}},
-        DecodeCase{"NothingAtAll", "", 3, {"", "", ""}},
-        DecodeCase{"EmptyTexts", std::string("\0\0\0", 3), 3, {"", "", ""}},
-        DecodeCase{"ExtraTextsAreDropped", std::string("a\0b\0c\0d", 7), 2, {"a", "b"}},
-        DecodeCase{"AtTheLimit", "t" + std::string(1, '\0') + kFull, 2, {"t", kFull}},
-        DecodeCase{"PastTheLimitIsCutAndMarked", "t" + std::string(1, '\0') + kFull + "bcd" + std::string(1, '\0') + "x",
-                   3, {"t", kFull + kMark, "x"}},
-        DecodeCase{"FarPastTheLimitWithoutNul", kFull + kFull + kFull, 2, {kFull + kMark, ""}}),
+    ::testing::Values(DecodeCase{"TitleAndText", std::string("Title\0Text\0", 11), 2, {"Title", "Text"}},
+                      DecodeCase{"LastNulMissing", std::string("Title\0Text", 10), 2, {"Title", "Text"}},
+                      DecodeCase{"NothingAtAll", "", 3, {"", "", ""}},
+                      DecodeCase{"EmptyTexts", std::string("\0\0\0", 3), 3, {"", "", ""}},
+                      DecodeCase{"ExtraTextsAreDropped", std::string("a\0b\0c\0d", 7), 2, {"a", "b"}},
+                      DecodeCase{"AtTheLimit", "t" + std::string(1, '\0') + kFull, 2, {"t", kFull}},
+                      DecodeCase{"PastTheLimitIsCutAndMarked",
+                                 "t" + std::string(1, '\0') + kFull + "bcd" + std::string(1, '\0') + "x",
+                                 3,
+                                 {"t", kFull + kMark, "x"}},
+                      DecodeCase{"FarPastTheLimitWithoutNul", kFull + kFull + kFull, 2, {kFull + kMark, ""}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(DialogTextTest, NulEndsTheTextOnBothSides) {

@@ -101,7 +101,6 @@ TEST_F(FilesTest, ExclusionListUnderAFileCannotBeCreated) {
   }
 }
 
-
 class ExclusionListKindTest : public FilesTest, public ::testing::WithParamInterface<FileKindCase> {};
 
 TEST_P(ExclusionListKindTest, OnlyARegularFileWithinTheLimitIsRead) {

@@ -30,16 +30,17 @@ TEST_P(Collation, Compares) {
       << GetParam().locale << ": " << GetParam().a << " / " << GetParam().b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Collation,
-    testing::Values(CollationCase{"en_US", "a", "a", 0}, CollationCase{"en_US", "a", "b", -1},
-                    CollationCase{"en_US", "b", "a", 1}, CollationCase{"en_US", "a", "B", -1},
-                    CollationCase{"en_US", "B", "a", 1}, CollationCase{"en_US", "a", "A", -1},
-                    CollationCase{"en_US", "A", "a", 1}, CollationCase{"en_US", "", "a", -1},
-                    CollationCase{"en_US.UTF-8", "\xC3\xA4", "z", -1}, CollationCase{"sv_SE.UTF-8", "\xC3\xA4", "z", 1},
-                    CollationCase{"de_DE.UTF-8@euro", "\xC3\xA4", "b", -1}, CollationCase{"C", "a", "B", -1},
-                    CollationCase{"ja_JP", "\xE3\x81\x82", "\xE3\x81\x84", -1},
-                    CollationCase{"en_US", "\xFF", "\xFF", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, Collation,
+                         testing::Values(CollationCase{"en_US", "a", "a", 0}, CollationCase{"en_US", "a", "b", -1},
+                                         CollationCase{"en_US", "b", "a", 1}, CollationCase{"en_US", "a", "B", -1},
+                                         CollationCase{"en_US", "B", "a", 1}, CollationCase{"en_US", "a", "A", -1},
+                                         CollationCase{"en_US", "A", "a", 1}, CollationCase{"en_US", "", "a", -1},
+                                         CollationCase{"en_US.UTF-8", "\xC3\xA4", "z", -1},
+                                         CollationCase{"sv_SE.UTF-8", "\xC3\xA4", "z", 1},
+                                         CollationCase{"de_DE.UTF-8@euro", "\xC3\xA4", "b", -1},
+                                         CollationCase{"C", "a", "B", -1},
+                                         CollationCase{"ja_JP", "\xE3\x81\x82", "\xE3\x81\x84", -1},
+                                         CollationCase{"en_US", "\xFF", "\xFF", 0}));
 
 TEST(Collation, DecodesShiftJis) {
   IcuCollator collator(CodePage::ShiftJis, "ja_JP");

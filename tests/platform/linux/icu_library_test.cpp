@@ -34,14 +34,15 @@ TEST_P(IcuLibraryFailure, GivesNoLibraryAndSaysWhy) {
   EXPECT_EQ(error.rfind(GetParam().error_start, 0), 0u) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IcuLibraryFailure,
-    testing::Values(LoadFailure{"libtavrel-no-such-icu.so.1", IcuLibrary::I18nFile(), "dlopen: libtavrel-no-such-icu"},
-                    LoadFailure{IcuLibrary::CommonFile(), "libtavrel-no-such-icu.so.1", "dlopen: libtavrel-no-such-icu"},
-                    // The common library has no collation functions.
-                    LoadFailure{IcuLibrary::CommonFile(), IcuLibrary::CommonFile(), "dlsym: "},
-                    // A library that is not ICU at all.
-                    LoadFailure{"libm.so.6", IcuLibrary::I18nFile(), "dlsym: "}));
+INSTANTIATE_TEST_SUITE_P(Cases, IcuLibraryFailure,
+                         testing::Values(LoadFailure{"libtavrel-no-such-icu.so.1", IcuLibrary::I18nFile(),
+                                                     "dlopen: libtavrel-no-such-icu"},
+                                         LoadFailure{IcuLibrary::CommonFile(), "libtavrel-no-such-icu.so.1",
+                                                     "dlopen: libtavrel-no-such-icu"},
+                                         // The common library has no collation functions.
+                                         LoadFailure{IcuLibrary::CommonFile(), IcuLibrary::CommonFile(), "dlsym: "},
+                                         // A library that is not ICU at all.
+                                         LoadFailure{"libm.so.6", IcuLibrary::I18nFile(), "dlsym: "}));
 
 }  // namespace
 }  // namespace tavrel::platform

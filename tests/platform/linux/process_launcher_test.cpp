@@ -1,5 +1,4 @@
-#include "platform/linux/posix_process_launcher.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/linux/command_line_words.h"
+#include "platform/linux/posix_process_launcher.h"
 
 namespace tavrel::platform {
 namespace {
@@ -159,19 +157,23 @@ TEST_P(ExecQuotingTest, ChildReceivesTheSplitWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExecQuotingTest,
-    ::testing::Values(
-        QuotingCase{"Empty", "", {}},
-        QuotingCase{"OnlyBlanks", " \t  ", {}},
-        QuotingCase{"BlanksSeparate", "  a  b\tc\nd ", {"a", "b", "c", "d"}},
-        QuotingCase{"SingleQuotesKeepEverything", R"('a b' 'x\y' '"')", {"a b", R"(x\y)", "\""}},
-        QuotingCase{"DoubleQuotesKeepBlanks", R"("a b"  "c'd")", {"a b", "c'd"}},
-        QuotingCase{"BackslashInDoubleQuotes", R"("q\"q" "b\\s" "d\$" "keep\n")", {"q\"q", R"(b\s)", "d$", R"(keep\n)"}},
-        QuotingCase{"BackslashOutsideQuotes", R"(a\ b c\"d \\ \')", {"a b", "c\"d", "\\", "'"}},
-        QuotingCase{"QuotesJoinWithPlainText", R"(pre'mid dle'"post")", {"premid dlepost"}},
-        QuotingCase{"EmptyQuotedWords", R"('' "" x)", {"", "", "x"}},
-        QuotingCase{"NoExpansion", "$HOME * ~ ; | && `id` $(id) > out", {"$HOME", "*", "~", ";", "|", "&&", "`id`", "$(id)", ">", "out"}},
-        QuotingCase{"UnclosedQuoteRunsToTheEnd", "a 'b c", {"a", "b c"}},
-        QuotingCase{"MultibyteBytesPassThrough", "\xE3\x81\x82 \x82\xA0\\ x \xFF", {"\xE3\x81\x82", "\x82\xA0 x", "\xFF"}}),
+    ::testing::Values(QuotingCase{"Empty", "", {}}, QuotingCase{"OnlyBlanks", " \t  ", {}},
+                      QuotingCase{"BlanksSeparate", "  a  b\tc\nd ", {"a", "b", "c", "d"}},
+                      QuotingCase{"SingleQuotesKeepEverything", R"('a b' 'x\y' '"')", {"a b", R"(x\y)", "\""}},
+                      QuotingCase{"DoubleQuotesKeepBlanks", R"("a b"  "c'd")", {"a b", "c'd"}},
+                      QuotingCase{"BackslashInDoubleQuotes",
+                                  R"("q\"q" "b\\s" "d\$" "keep\n")",
+                                  {"q\"q", R"(b\s)", "d$", R"(keep\n)"}},
+                      QuotingCase{"BackslashOutsideQuotes", R"(a\ b c\"d \\ \')", {"a b", "c\"d", "\\", "'"}},
+                      QuotingCase{"QuotesJoinWithPlainText", R"(pre'mid dle'"post")", {"premid dlepost"}},
+                      QuotingCase{"EmptyQuotedWords", R"('' "" x)", {"", "", "x"}},
+                      QuotingCase{"NoExpansion",
+                                  "$HOME * ~ ; | && `id` $(id) > out",
+                                  {"$HOME", "*", "~", ";", "|", "&&", "`id`", "$(id)", ">", "out"}},
+                      QuotingCase{"UnclosedQuoteRunsToTheEnd", "a 'b c", {"a", "b c"}},
+                      QuotingCase{"MultibyteBytesPassThrough",
+                                  "\xE3\x81\x82 \x82\xA0\\ x \xFF",
+                                  {"\xE3\x81\x82", "\x82\xA0 x", "\xFF"}}),
     [](const ::testing::TestParamInfo<QuotingCase>& case_info) { return std::string(case_info.param.name); });
 
 // ---- Exec: waiting, exit status, failures ----
@@ -201,13 +203,14 @@ TEST(ExecTest, ProgramThatCannotStartGivesZero) {
   const fs::path not_executable = dir.path() / "plain.txt";
   std::ofstream(not_executable) << "text\n";
   const fs::path no_interpreter = dir.path() / "no-shebang";
-  std::ofstream(no_interpreter) << "\x7f" "ELFbroken";
+  std::ofstream(no_interpreter) << "\x7f"
+                                   "ELFbroken";
   fs::permissions(no_interpreter, fs::perms::owner_all);
 
   PosixProcessLauncher launcher;
-  for (const std::string& path : {(dir.path() / "missing").string(), std::string("tavrel-no-such-program-here"),
-                                  not_executable.string(), no_interpreter.string(), dir.path().string(),
-                                  std::string()}) {
+  for (const std::string& path :
+       {(dir.path() / "missing").string(), std::string("tavrel-no-such-program-here"), not_executable.string(),
+        no_interpreter.string(), dir.path().string(), std::string()}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(launcher.Exec(path, "", true), 0);
     EXPECT_FALSE(launcher.LastError().empty());
@@ -253,8 +256,7 @@ TEST(ExecTest, DecoyInTheCurrentDirectoryIsNeverRun) {
 
   const std::string absolute = bin.string() + ":/usr/bin:/bin";
   for (const std::string& path_value : {absolute + ":", ":" + absolute, bin.string() + "::/usr/bin:/bin",
-                                        "." + std::string(":") + absolute, "work:" + absolute,
-                                        std::string("")}) {
+                                        "." + std::string(":") + absolute, "work:" + absolute, std::string("")}) {
     SCOPED_TRACE("PATH=" + path_value);
     ScopedEnv path("PATH", path_value);
     PosixProcessLauncher launcher;
@@ -313,10 +315,10 @@ TEST(ExecTest, OnlyNotWaitedProgramsLeaveOurSession) {
   const fs::path detached = dir.path() / "detached";
   PosixProcessLauncher launcher;
   ASSERT_EQ(launcher.Exec("sh", "-c 'cat /proc/self/stat > \"$0\"' '" + waited.string() + "'", true), 0);
-  ASSERT_EQ(launcher.Exec("sh", "-c 'cat /proc/self/stat > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"' '" +
-                                    detached.string() + "'",
-                          false),
-            -1);
+  ASSERT_EQ(
+      launcher.Exec("sh", "-c 'cat /proc/self/stat > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"' '" + detached.string() + "'",
+                    false),
+      -1);
   ASSERT_TRUE(Eventually([&] { return fs::exists(detached); }));
   EXPECT_EQ(SessionOf(waited), ::getsid(0));
   EXPECT_NE(SessionOf(detached), ::getsid(0));

@@ -37,8 +37,7 @@ class X11WindowSystemTest : public ::testing::TestWithParam<WindowManager> {
   X11WindowSystem windows{server.Display()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, X11WindowSystemTest,
-                         ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
+INSTANTIATE_TEST_SUITE_P(Servers, X11WindowSystemTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
                          [](const auto& param_info) { return Name(param_info.param); });
 
 // openbox may keep naming a window that has gone as the active one: that reads as not visible.

@@ -1,8 +1,7 @@
 // The window operations and the message pump against real windows (under an X server for Wine).
-#include "platform/win32/win32_desktop.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/win32/win32_desktop.h"
 #include "tests/platform/win32/win32_test_support.h"
 
 namespace tavrel::platform {
@@ -19,8 +18,7 @@ TEST(Win32Desktop, TitlesReadAndWrittenThroughTheWindowCalls) {
   EXPECT_EQ(desktop.GetWindowText(Handle(editor)), "Editor");
 
   // Long titles, an empty one, and bytes above 0x7F that the ANSI code page carries both ways.
-  const std::string titles[] = {"Editor  - AC 87% Charging", "", std::string(600, 'x'), "\x82\xa0 \x83\x41",
-                                "Editor"};
+  const std::string titles[] = {"Editor  - AC 87% Charging", "", std::string(600, 'x'), "\x82\xa0 \x83\x41", "Editor"};
   for (const std::string& title : titles) {
     desktop.SetWindowText(Handle(editor), title);
     EXPECT_EQ(desktop.GetWindowText(Handle(editor)), title);

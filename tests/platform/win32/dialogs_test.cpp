@@ -1,11 +1,10 @@
 // The message box and the input box, shown for real and answered from another thread the way a user
 // would: through the dialog's own controls.
-#include "platform/win32/win32_dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <future>
 
+#include "platform/win32/win32_dialogs.h"
 #include "tests/platform/win32/win32_test_support.h"
 
 namespace tavrel::platform {
@@ -29,7 +28,8 @@ TEST(Win32Dialogs, MessageBoxReturnsTheButtonPressed) {
   for (const Case& c : {Case{MB_OK, IDOK}, Case{MB_YESNO | MB_ICONQUESTION, IDNO}, Case{MB_RETRYCANCEL, IDRETRY},
                         Case{MB_OKCANCEL, IDCANCEL}}) {
     Win32Dialogs dialogs;
-    auto answer = std::async(std::launch::async, [&] { return dialogs.MessageBox("Body text", "Tavrel box test", c.flags); });
+    auto answer =
+        std::async(std::launch::async, [&] { return dialogs.MessageBox("Body text", "Tavrel box test", c.flags); });
     HWND box = FindDialog("Tavrel box test");
     ASSERT_NE(box, nullptr);
     char body[64] = {};
@@ -42,7 +42,8 @@ TEST(Win32Dialogs, MessageBoxReturnsTheButtonPressed) {
 
 TEST(Win32Dialogs, InputBoxShowsTheDefaultSelectedAndReturnsTheAnswer) {
   Win32Dialogs dialogs;
-  auto answer = std::async(std::launch::async, [&] { return dialogs.InputBox("Tavrel input test", "Your name:", "Mika"); });
+  auto answer =
+      std::async(std::launch::async, [&] { return dialogs.InputBox("Tavrel input test", "Your name:", "Mika"); });
   HWND box = FindDialog("Tavrel input test");
   ASSERT_NE(box, nullptr);
   HWND edit = ::FindWindowExA(box, nullptr, "Edit", nullptr);
@@ -73,7 +74,8 @@ TEST(Win32Dialogs, InputBoxShowsTheDefaultSelectedAndReturnsTheAnswer) {
 TEST(Win32Dialogs, InputBoxCancelledOrClosedGivesTheDefault) {
   for (UINT how : {static_cast<UINT>(IDCANCEL), static_cast<UINT>(WM_CLOSE)}) {
     Win32Dialogs dialogs;
-    auto answer = std::async(std::launch::async, [&] { return dialogs.InputBox("Tavrel cancel test", "Prompt", "kept"); });
+    auto answer =
+        std::async(std::launch::async, [&] { return dialogs.InputBox("Tavrel cancel test", "Prompt", "kept"); });
     HWND box = FindDialog("Tavrel cancel test");
     ASSERT_NE(box, nullptr);
     HWND edit = ::FindWindowExA(box, nullptr, "Edit", nullptr);

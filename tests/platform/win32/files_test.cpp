@@ -40,14 +40,37 @@ TEST(Win32Files, ExistenceAndSizes) {
 
 TEST(Win32Files, ReadsBytesWithoutTranslation) {
   TempFolder folder;
-  const std::string bytes = std::string("a\r\nb\rc\nd\x1a" "e\0f\x82\xa0", 12);
-  EXPECT_EQ(ReadFileBytes(Write(folder, "s.krv", bytes)), bytes);
+  const std::string bytes = std::string(
+      "a\r\nb\rc\nd\x1a"
+      "e\0f\x82\xa0",
+      12);
+  EXPECT_EQ(ReadRegularFile(Write(folder, "s.krv", bytes), 65535), bytes);
   try {
-    ReadFileBytes((folder.Path() / "missing.krv").string());
+    ReadRegularFile((folder.Path() / "missing.krv").string(), 65535);
     FAIL() << "no error for a missing file";
   } catch (const PlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("missing.krv"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("CreateFileA"), std::string::npos) << e.what();
+  }
+}
+
+// What is read is bounded and must be a plain file: a device is refused without waiting on it.
+TEST(Win32Files, ReadsOnlyPlainFilesUpToTheLimit) {
+  TempFolder folder;
+  const std::string at_limit = Write(folder, "at.krv", std::string(100, 'x'));
+  const std::string past_limit = Write(folder, "past.krv", std::string(101, 'x'));
+  EXPECT_EQ(ReadRegularFile(at_limit, 100).size(), 100u);
+  const struct {
+    std::string path;
+    std::string expected_in_message;
+  } refused[] = {{past_limit, "past.krv"}, {"NUL", "NUL"}};
+  for (const auto& item : refused) {
+    try {
+      ReadRegularFile(item.path, 100);
+      ADD_FAILURE() << "no error for " << item.path;
+    } catch (const PlatformError& e) {
+      EXPECT_NE(std::string(e.what()).find(item.expected_in_message), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -68,7 +91,7 @@ TEST(Win32Files, ExclusionListCreatedEmptyWhenMissingAndReadWhenThere) {
 
   const std::string lines = Write(folder, "lines.tvx", "Mail\r\n\r\nSecret \nLast");
   EXPECT_EQ(LoadExclusionList(lines), (std::vector<std::string>{"Mail", "", "Secret ", "Last"}));
-  EXPECT_EQ(ReadFileBytes(lines), "Mail\r\n\r\nSecret \nLast");  // never rewritten
+  EXPECT_EQ(ReadRegularFile(lines, kExclusionListLimit), "Mail\r\n\r\nSecret \nLast");  // never rewritten
 }
 
 TEST(Win32Files, ExclusionListThatCannotBeMadeNamesTheFile) {

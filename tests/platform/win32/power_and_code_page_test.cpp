@@ -27,11 +27,11 @@ struct PowerCase {
 
 TEST(Win32PowerSource, CopiesEveryFieldUnchanged) {
   const PowerCase cases[] = {
-      {1, 8, 87, 0xFFFFFFFF, 0xFFFFFFFF},  // charging on mains
-      {0, 0, 45, 5400, 12000},             // on battery
-      {1, 128, 255, 0xFFFFFFFF, 0xFFFFFFFF},  // no battery
+      {1, 8, 87, 0xFFFFFFFF, 0xFFFFFFFF},       // charging on mains
+      {0, 0, 45, 5400, 12000},                  // on battery
+      {1, 128, 255, 0xFFFFFFFF, 0xFFFFFFFF},    // no battery
       {255, 255, 255, 0xFFFFFFFF, 0xFFFFFFFF},  // nothing known
-      {0, 6, 3, 60, 7200},                 // low and critical
+      {0, 6, 3, 60, 7200},                      // low and critical
   };
   Win32PowerSource source(&FakeGetSystemPowerStatus);
   for (const PowerCase& c : cases) {

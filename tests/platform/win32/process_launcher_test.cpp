@@ -1,11 +1,10 @@
 // Exec and Shell with real child processes.
-#include "platform/win32/win32_process_launcher.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/win32_process_launcher.h"
 #include "tests/platform/win32/win32_test_support.h"
 // After windows.h:
 #include <shellapi.h>
@@ -21,7 +20,8 @@ TEST(Win32ProcessLauncher, WaitedExitCodesComeBackUnsigned) {
     const char* code;
     std::int64_t expected;
   };
-  for (const Case& c : {Case{"0", 0}, Case{"3", 3}, Case{"4294967295", 4294967295LL}, Case{"3000000000", 3000000000LL}}) {
+  for (const Case& c :
+       {Case{"0", 0}, Case{"3", 3}, Case{"4294967295", 4294967295LL}, Case{"3000000000", 3000000000LL}}) {
     EXPECT_EQ(launcher.Exec(TAVREL_TEST_CHILD, std::string("exit ") + c.code, true), c.expected) << c.code;
   }
 }

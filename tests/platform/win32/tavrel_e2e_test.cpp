@@ -19,8 +19,8 @@ constexpr char kBlockName[] = "Zuvozur Useing Memory Area";
 std::string ExpectedDefaultText() {
   SYSTEM_POWER_STATUS status{};
   ::GetSystemPowerStatus(&status);
-  return std::string("  - ") + (status.ACLineStatus == 1 ? "AC " : "DC ") +
-         std::to_string(status.BatteryLifePercent) + "%" + ((status.BatteryFlag & 8) != 0 ? " Charging" : "");
+  return std::string("  - ") + (status.ACLineStatus == 1 ? "AC " : "DC ") + std::to_string(status.BatteryLifePercent) +
+         "%" + ((status.BatteryFlag & 8) != 0 ? " Charging" : "");
 }
 
 std::string ReadAll(const fs::path& path) {

@@ -1,14 +1,14 @@
 #pragma once
 // Helpers of the Windows backend tests: windows owned by a thread that reads its queue (so that other
 // threads and processes can read and write their titles), polling, temporary folders, child processes.
-#include "platform/win32/windows_api.h"
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/win32/windows_api.h"
 
 namespace tavrel::testing {
 
