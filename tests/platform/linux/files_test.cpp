@@ -28,21 +28,12 @@ using tavrel::testing::LongCommandLine;
 using tavrel::testing::Refusal;
 using tavrel::testing::WriteBytes;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public tavrel::testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavrel-files-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
   std::string Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     return (dir_ / name).string();
   }
-  fs::path dir_;
 };
 
 TEST_F(FilesTest, ExistsAndSizeOf) {
