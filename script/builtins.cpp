@@ -37,9 +37,11 @@ std::int32_t ArgInt32(const TParamList& args, std::size_t i) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ArgInt(args, i))));
 }
 
-std::string MapAscii(std::string s, char from, char to) {
-  for (char& c : s) {
-    if (c >= from && c <= to) c = static_cast<char>(c ^ 0x20);
+// Folds the ASCII letters from..to, stepping over whole characters of the code page: the second byte of
+// a Shift-JIS character may look like a letter and must stay as it is.
+std::string MapAscii(tavrel::platform::CodePage cp, std::string s, char from, char to) {
+  for (std::size_t i = 0; i < s.size(); i += tavrel::platform::CharLength(cp, static_cast<unsigned char>(s[i]))) {
+    if (s[i] >= from && s[i] <= to) s[i] = static_cast<char>(s[i] ^ 0x20);
   }
   return s;
 }
@@ -110,11 +112,15 @@ std::string Insert(const TKorvo&, const TParamList& args) {
 }
 
 std::string IntToStr(const TKorvo&, const TParamList& args) { return std::to_string(ArgInt(args, 0)); }
-std::string LowerCase(const TKorvo&, const TParamList& args) { return MapAscii(ArgStr(args, 0), 'A', 'Z'); }
+std::string LowerCase(const TKorvo& k, const TParamList& args) {
+  return MapAscii(k.Services().CodePage, ArgStr(args, 0), 'A', 'Z');
+}
 std::string Trim(const TKorvo&, const TParamList& args) { return std::string(TrimBlanks(ArgStr(args, 0))); }
 std::string TrimLeft(const TKorvo&, const TParamList& args) { return std::string(TrimLeftBlanks(ArgStr(args, 0))); }
 std::string TrimRight(const TKorvo&, const TParamList& args) { return std::string(TrimRightBlanks(ArgStr(args, 0))); }
-std::string UpperCase(const TKorvo&, const TParamList& args) { return MapAscii(ArgStr(args, 0), 'a', 'z'); }
+std::string UpperCase(const TKorvo& k, const TParamList& args) {
+  return MapAscii(k.Services().CodePage, ArgStr(args, 0), 'a', 'z');
+}
 std::string FloatToStrFunction(const TKorvo&, const TParamList& args) { return FloatToStr(ArgReal(args, 0)); }
 
 // INTEGER functions.

@@ -202,6 +202,15 @@ TEST(ServiceBuiltIns, PosFollowsTheShiftJisCodePage) {
   EXPECT_EQ(k.EvalInteger("Pos(#$82#$A0, 'a' + #$82#$A0)"), 2);
 }
 
+TEST(ServiceBuiltIns, CaseMappingLeavesShiftJisCharactersWhole) {
+  TKorvoServices services;
+  services.CodePage = tavrel::platform::CodePage::ShiftJis;
+  TKorvo k(services);
+  // 0x83 0x41 is one character whose second byte reads as 'A'; the letters around it change.
+  EXPECT_EQ(k.EvalString("LowerCase('X' + #$83#$41 + 'Y')"), "x\x83\x41y");
+  EXPECT_EQ(k.EvalString("UpperCase('x' + #$83#$61 + 'y')"), "X\x83\x61Y");
+}
+
 class RecordingClock : public tavrel::platform::Clock {
  public:
   void Sleep(std::uint32_t ms) override { sleeps.push_back(ms); }
