@@ -4,12 +4,15 @@
 // there. Otherwise the caption overlay with its exclusion list comes next and the program block runs;
 // at the end the overlay goes first (its last refresh takes the text out of the caption), then the
 // shared block.
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/battery_status.h"
 #include "app/command_line.h"
+#include "app/program_options.h"
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
 #include "instance/mem.h"
@@ -17,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "platform/stop_signals.h"
+#include "platform/user_language.h"
 
 namespace tavrel {
 namespace {
@@ -49,9 +53,30 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
   }
 }
 
+void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+// --help and --version answer without touching anything; --stop is a stop launch that says when there
+// is nothing to stop.
 int Run(const std::vector<std::string>& arguments) {
+  const std::optional<ProgramOption> option = FindProgramOption(arguments);
+  if (option == ProgramOption::Help) {
+    Print(UsageText(platform::ExclusionListPath()));
+    return 0;
+  }
+  if (option == ProgramOption::Version) {
+    Print(VersionLine(kProgramName) + "\n");
+    return 0;
+  }
   try {
     mem::SharedBlockHolder shared_block;
+    if (option == ProgramOption::Stop) {
+      if (mem::IsRunning()) {
+        mem::SetStopRequest(true);
+      } else {
+        Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
+      }
+      return 0;
+    }
     // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
     // first, so that a broken exclusion list or display can never keep the running copy alive.
     if (mem::IsRunning()) {
@@ -71,4 +96,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 }  // namespace tavrel
 
-int main(int argc, char** argv) { return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
+  return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -7,13 +7,51 @@ namespace tavrel::platform {
 
 namespace {
 
+// The first word is the exclusion list's path.
+constexpr std::string_view kTavrelUsageOriginal =
+    "使い方: tavrel [スクリプト] [間隔]\n"
+    "        tavrel --stop | --help | --version\n"
+    "\n"
+    "最前面のウィンドウのタイトルの末尾に電源の状態を表示します。実行中にもう一度\n"
+    "tavrel を起動すると、実行中の tavrel が終了します。\n"
+    "\n"
+    "  スクリプト  表示するテキストを作るスクリプトファイル (65536 バイト未満)\n"
+    "  間隔        最後の引数: タイトルを確かめ直す間隔 (ミリ秒、0～1000、既定値 100)\n"
+    "引数はどれも間隔としても、スクリプトファイルとしても読まれます。\n"
+    "\n"
+    "除外リスト: %s\n"
+    "  この中の空でない行をタイトルに含むウィンドウには触れません。\n"
+    "\n"
+    "  --stop     このディスプレイで実行中の tavrel を終了させます\n"
+    "  --help     この説明を表示して終了します\n"
+    "  --version  バージョンを表示して終了します\n";
+
+constexpr std::string_view kTavrelUsageEnglish =
+    "Usage: tavrel [SCRIPT] [INTERVAL]\n"
+    "       tavrel --stop | --help | --version\n"
+    "\n"
+    "Shows the power state at the end of the foreground window's title. Starting tavrel\n"
+    "again while a copy runs stops that copy.\n"
+    "\n"
+    "  SCRIPT    a script file (fewer than 65536 bytes) that computes the text\n"
+    "  INTERVAL  the last argument: milliseconds between checks of the title, 0 to 1000\n"
+    "            (default 100)\n"
+    "Every argument is read both as an interval and as a script file.\n"
+    "\n"
+    "Exclusion list: %s\n"
+    "  A window whose title contains any non-empty line of it is never touched.\n"
+    "\n"
+    "  --stop     stop the copy running on this display\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+
 constexpr std::string_view kDialogUsage =
     "Usage:\n"
     "  tavrel-dialog message [--title=TITLE] [--flags=N] [--] TEXT\n"
     "  tavrel-dialog input [--title=TITLE] [--prompt=PROMPT] [--default=TEXT]\n"
     "  tavrel-dialog error [--title=TITLE] [--] TEXT\n"
     "  tavrel-dialog message|input|error [--flags=N] --texts-on-stdin\n"
-    "  tavrel-dialog --help\n"
+    "  tavrel-dialog --help | --version\n"
     "\n"
     "Shows one modal dialog, centred on the screen, and reports the answer.\n"
     "Options also take their value as the next argument (--title TITLE). Texts are bytes in the\n"
@@ -137,9 +175,14 @@ constexpr std::array kRows{
     MessageRow{MessageId::SharedMemoryNotFolder, "SharedMemoryNotFolder", "%s: not a folder", "%s: not a folder"},
     MessageRow{MessageId::SharedMemoryFolderOpenToOthers, "SharedMemoryFolderOpenToOthers", "%s: open to other users",
                "%s: open to other users"},
-    // Dialog buttons; "_" marks the access key.
-    MessageRow{MessageId::ButtonOk, "ButtonOk", "OK", "OK"},
-    MessageRow{MessageId::ButtonCancel, "ButtonCancel", "キャンセル", "Cancel"},
+    // tavrel's options; the version line is the program's name and its version.
+    MessageRow{MessageId::TavrelUsage, "TavrelUsage", kTavrelUsageOriginal, kTavrelUsageEnglish},
+    MessageRow{MessageId::TavrelNotRunning, "TavrelNotRunning", "tavrel は実行されていません", "tavrel is not running"},
+    MessageRow{MessageId::ProgramVersion, "ProgramVersion", "%s %s", "%s %s"},
+    // Dialog buttons; "_" marks the access key. The English OK and Cancel are GTK's own labels, which
+    // GTK shows in the user's language.
+    MessageRow{MessageId::ButtonOk, "ButtonOk", "OK", "_OK"},
+    MessageRow{MessageId::ButtonCancel, "ButtonCancel", "キャンセル", "_Cancel"},
     MessageRow{MessageId::ButtonAbort, "ButtonAbort", "中止(_A)", "_Abort"},
     MessageRow{MessageId::ButtonRetry, "ButtonRetry", "再試行(_R)", "_Retry"},
     MessageRow{MessageId::ButtonIgnore, "ButtonIgnore", "無視(_I)", "_Ignore"},
@@ -200,7 +243,14 @@ static_assert(RowsFollowIds(), "the rows must follow the order of MessageId");
 static_assert(kRows.size() == static_cast<std::size_t>(MessageId::EvalUnreadableScript) + 1,
               "every MessageId needs its row");
 
+// One program, one language: chosen once at start-up, before any text is made.
+Language g_message_language = Language::Original;
+
 }  // namespace
+
+void SetMessageLanguage(Language language) { g_message_language = language; }
+
+Language MessageLanguage() { return g_message_language; }
 
 std::span<const MessageRow> MessageRows() { return kRows; }
 

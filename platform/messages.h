@@ -58,6 +58,10 @@ enum class MessageId {
   SharedMemoryHardLink,
   SharedMemoryNotFolder,
   SharedMemoryFolderOpenToOthers,
+  // tavrel's options.
+  TavrelUsage,
+  TavrelNotRunning,
+  ProgramVersion,
   // Dialog buttons.
   ButtonOk,
   ButtonCancel,
@@ -105,11 +109,16 @@ struct MessageRow {
   std::string_view english;
 };
 
+// The language of the texts asked for without naming one: Original until the program chooses (each
+// program's main chooses the user's language, platform/user_language.h, before anything else).
+void SetMessageLanguage(Language language);
+Language MessageLanguage();
+
 // Every row, in the order of MessageId.
 std::span<const MessageRow> MessageRows();
 
 // The pattern of id in language. Every text is a string literal, so data() is NUL-terminated.
-std::string_view MessageText(MessageId id, Language language = Language::Original);
+std::string_view MessageText(MessageId id, Language language = MessageLanguage());
 
 // The pattern with its placeholders replaced in order, one word each, by words: the first word replaces
 // the first "%s", the second the next "%s" after it. Only the pattern is searched, never an inserted word;
@@ -118,6 +127,6 @@ std::string FormatPattern(std::string_view pattern, std::initializer_list<std::s
 
 // The text of id in language with its placeholders replaced by words, as FormatPattern does.
 std::string FormatText(MessageId id, std::initializer_list<std::string_view> words = {},
-                       Language language = Language::Original);
+                       Language language = MessageLanguage());
 
 }  // namespace tavrel::platform

@@ -13,7 +13,7 @@ using tavrel::platform::Language;
 using tavrel::platform::MessageId;
 
 // A message of the catalogue made for the engine: its entry, the word put in place of its first "%s",
-// and the finished text in the original language.
+// and the finished text in the program's message language.
 struct CatalogueMessage {
   MessageId id;
   std::string word;
@@ -56,7 +56,7 @@ class EConvertError : public EKorvoBase {
 };
 
 // A catalogue entry under the name the engine's raise sites use: it passes as its MessageId, and reads as
-// its original text where a text is expected.
+// its text in the program's message language where a text is expected.
 struct MessageRef {
   MessageId id;
 
@@ -92,7 +92,8 @@ inline constexpr MessageRef kFloatOverflow{MessageId::FloatOverflow};
 inline constexpr MessageRef kNotInteger{MessageId::NotInteger};
 }  // namespace msg
 
-// The entry's original pattern with its first "%s" replaced by word (an empty word removes it).
+// The entry's pattern in the program's message language with its first "%s" replaced by word (an empty
+// word removes it).
 CatalogueMessage FormatMessage(MessageId id, std::string_view word = {});
 
 [[noreturn]] void ThrowScript(MessageId id, std::string_view word = {});

@@ -39,6 +39,15 @@ HWND AddControl(HWND dialog, const char* window_class, const char* text, DWORD s
   return control;
 }
 
+// A catalogue button text for a Win32 button: the catalogue marks the access key with "_", Windows with "&".
+std::wstring ButtonText(MessageId id) {
+  std::string text(MessageText(id));
+  for (char& c : text) {
+    if (c == '_') c = '&';
+  }
+  return MessageToWide(text);
+}
+
 void BuildInputBox(HWND dialog, const InputBoxState& state) {
   ::SetWindowTextA(dialog, state.caption.c_str());
   // RECT here is left, top, width, height in dialog units.
@@ -48,8 +57,8 @@ void BuildInputBox(HWND dialog, const InputBoxState& state) {
   // The button texts are UTF-8 in the catalogue: set through the wide call, whatever the code page.
   HWND ok = AddControl(dialog, "BUTTON", "", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK, RECT{129, 40, 50, 14});
   HWND cancel = AddControl(dialog, "BUTTON", "", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL, RECT{183, 40, 50, 14});
-  if (ok != nullptr) ::SetWindowTextW(ok, MessageToWide(MessageText(MessageId::ButtonOk)).c_str());
-  if (cancel != nullptr) ::SetWindowTextW(cancel, MessageToWide(MessageText(MessageId::ButtonCancel)).c_str());
+  if (ok != nullptr) ::SetWindowTextW(ok, ButtonText(MessageId::ButtonOk).c_str());
+  if (cancel != nullptr) ::SetWindowTextW(cancel, ButtonText(MessageId::ButtonCancel).c_str());
   if (edit != nullptr) {
     ::SendMessageA(edit, EM_LIMITTEXT, kMaxInputLength, 0);
     ::SendMessageA(edit, EM_SETSEL, 0, -1);

@@ -214,13 +214,22 @@ class Scenario(unittest.TestCase):
         self.windows.append(w)
         return w
 
-    def start(self, *args, display=None):
-        """Launches tavrel with args; its standard error is kept for finish()."""
+    def start(self, *args, display=None, locale=None):
+        """Launches tavrel with args (and the locale variables of the dict locale); its standard error is
+        kept for finish()."""
         err = tempfile.TemporaryFile(dir=self.tmp)
-        proc = subprocess.Popen([Programs.tavrel, *args], env=self.env(display), stdin=subprocess.DEVNULL,
+        env = self.env(display)
+        env.update(locale or {})
+        proc = subprocess.Popen([Programs.tavrel, *args], env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=err)
         self.launches.append((proc, err))
         return proc
+
+    def answer(self, *args):
+        """Runs tavrel with args to its end: exit code, standard output and standard error."""
+        done = subprocess.run([Programs.tavrel, *args], env=self.env(), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=TIMEOUT)
+        return done.returncode, done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")
 
     def finish(self, proc, timeout=TIMEOUT):
         """Exit code and standard error of a launch."""

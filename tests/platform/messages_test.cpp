@@ -76,6 +76,18 @@ TEST(MessageCatalogue, IdsAndNamesAreDistinctAndLookedUpById) {
   }
 }
 
+TEST(MessageCatalogue, TextsWithoutALanguageSpeakTheProgramsChoice) {
+  ASSERT_EQ(MessageLanguage(), Language::Original);
+  SetMessageLanguage(Language::English);
+  for (const MessageRow& row : MessageRows()) {
+    EXPECT_EQ(MessageText(row.id), row.english) << row.name;
+    EXPECT_EQ(MessageText(row.id, Language::Original), row.original) << row.name;
+  }
+  EXPECT_EQ(FormatText(MessageId::FileOpen, {"/a", "open: ENOENT"}), "Cannot open the file [/a] (open: ENOENT)");
+  SetMessageLanguage(Language::Original);
+  EXPECT_EQ(FormatText(MessageId::FileOpen, {"/a", "x"}), "ファイル[/a]を開けません (x)");
+}
+
 TEST(MessageCatalogue, FormatsAnEntryInEitherLanguage) {
   EXPECT_EQ(FormatText(MessageId::FileOpen, {"/a%s", "open: ENOENT"}), "ファイル[/a%s]を開けません (open: ENOENT)");
   EXPECT_EQ(FormatText(MessageId::FileOpen, {"/a", "open: ENOENT"}, Language::English),

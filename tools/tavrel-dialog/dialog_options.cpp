@@ -46,6 +46,10 @@ std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& 
   }
   const std::string& kind = args[0];
   if (kind == "--help" || kind == "-h") return options;
+  if (kind == "--version") {
+    options.kind = DialogKind::Version;
+    return options;
+  }
   if (kind == "message") {
     options.kind = DialogKind::Message;
   } else if (kind == "input") {
@@ -69,8 +73,8 @@ std::optional<DialogOptions> ParseDialogOptions(const std::vector<std::string>& 
       options_ended = true;
       continue;
     }
-    if (arg == "--help") {
-      options.kind = DialogKind::Help;
+    if (arg == "--help" || arg == "--version") {
+      options.kind = arg == "--help" ? DialogKind::Help : DialogKind::Version;
       return options;
     }
     if (arg == "--texts-on-stdin") {

@@ -7,7 +7,7 @@
 
 namespace tavrel::dialog {
 
-enum class DialogKind { Message, Input, Error, Help };
+enum class DialogKind { Message, Input, Error, Help, Version };
 
 struct DialogOptions {
   DialogKind kind = DialogKind::Help;

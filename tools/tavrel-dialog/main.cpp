@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/user_language.h"
 #include "tools/tavrel-dialog/dialog_options.h"
 #include "tools/tavrel-dialog/display_text.h"
 #include "tools/tavrel-dialog/input_box.h"
@@ -28,6 +29,7 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
   using namespace tavrel::dialog;
   using tavrel::platform::FormatText;
   using tavrel::platform::MessageId;
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
   }
   if (options->kind == DialogKind::Help) {
     std::fputs(usage.c_str(), stdout);
+    return kExitAnswered;
+  }
+  if (options->kind == DialogKind::Version) {
+    PrintLine(FormatText(MessageId::ProgramVersion, {"tavrel-dialog", TAVREL_VERSION}));
     return kExitAnswered;
   }
   // All of standard input is taken before anything is shown, so the caller never waits on the user
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
       RunErrorBox(title, ToDisplayText(shown.text));
       return kExitAnswered;
     case DialogKind::Help:
+    case DialogKind::Version:
       break;
   }
   return kExitAnswered;

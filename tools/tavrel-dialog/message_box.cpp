@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "tools/tavrel-dialog/button_label.h"
 #include "tools/tavrel-dialog/long_text_view.h"
 
 namespace tavrel::dialog {
@@ -56,29 +57,26 @@ std::optional<ButtonSet> ButtonSetFor(std::uint32_t flags) {
 
 using platform::MessageId;
 
-// A catalogue text for GTK, which takes NUL-terminated labels.
-const char* Label(MessageId id) { return platform::MessageText(id).data(); }
-
-const char* ButtonLabel(int code) {
+const char* CodeLabel(int code) {
   switch (code) {
     case kIdOk:
-      return Label(MessageId::ButtonOk);
+      return ButtonLabel(MessageId::ButtonOk);
     case kIdCancel:
-      return Label(MessageId::ButtonCancel);
+      return ButtonLabel(MessageId::ButtonCancel);
     case kIdAbort:
-      return Label(MessageId::ButtonAbort);
+      return ButtonLabel(MessageId::ButtonAbort);
     case kIdRetry:
-      return Label(MessageId::ButtonRetry);
+      return ButtonLabel(MessageId::ButtonRetry);
     case kIdIgnore:
-      return Label(MessageId::ButtonIgnore);
+      return ButtonLabel(MessageId::ButtonIgnore);
     case kIdYes:
-      return Label(MessageId::ButtonYes);
+      return ButtonLabel(MessageId::ButtonYes);
     case kIdNo:
-      return Label(MessageId::ButtonNo);
+      return ButtonLabel(MessageId::ButtonNo);
     case kIdTryAgain:
-      return Label(MessageId::ButtonTryAgain);
+      return ButtonLabel(MessageId::ButtonTryAgain);
     case kIdContinue:
-      return Label(MessageId::ButtonContinue);
+      return ButtonLabel(MessageId::ButtonContinue);
     default:
       return "?";
   }
@@ -151,7 +149,7 @@ std::optional<int> RunMessageBox(const std::string& title, const std::string& te
 
   GtkWidget* dialog = NewMessageDialog(title, text, icon.type);
   if (icon.icon_name != nullptr) AddIcon(dialog, icon.icon_name);
-  for (int code : buttons->codes) gtk_dialog_add_button(GTK_DIALOG(dialog), ButtonLabel(code), code);
+  for (int code : buttons->codes) gtk_dialog_add_button(GTK_DIALOG(dialog), CodeLabel(code), code);
 
   std::size_t default_index = (flags & kDefaultButtonMask) >> 8;
   if (default_index >= buttons->codes.size()) default_index = 0;
@@ -182,7 +180,7 @@ std::optional<int> RunMessageBox(const std::string& title, const std::string& te
 void RunErrorBox(const std::string& title, const std::string& text) {
   GtkWidget* dialog = NewMessageDialog(title, text, GTK_MESSAGE_ERROR);
   AddIcon(dialog, "dialog-error");
-  gtk_dialog_add_button(GTK_DIALOG(dialog), Label(MessageId::ButtonOk), GTK_RESPONSE_OK);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), ButtonLabel(MessageId::ButtonOk), GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "app/battery_status.h"
+#include "app/program_options.h"
 #include "app/script_host.h"
 #include "app/script_services.h"
 #include "app/whole_number.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/services.h"
+#include "platform/user_language.h"
 #include "script/krv_parser.h"
 
 namespace tavrel {
@@ -24,8 +26,9 @@ namespace {
 constexpr int kScriptFailed = 1;
 constexpr int kUsageError = 2;
 
-// The catalogue keeps its texts NUL-terminated, as the C printing functions here need them.
-const char* const kUsage = platform::MessageText(platform::MessageId::EvalUsage).data();
+// The catalogue keeps its texts NUL-terminated, as the C printing functions here need them. Asked for
+// when printed, so that it is in the language chosen at start-up.
+const char* Usage() { return platform::MessageText(platform::MessageId::EvalUsage).data(); }
 
 using platform::FormatText;
 using platform::MessageId;
@@ -95,12 +98,12 @@ constexpr OptionRow kOptionRows[] = {
 };
 
 int PrintUsage() {
-  std::fputs(kUsage, stdout);
+  std::fputs(Usage(), stdout);
   return 0;
 }
 
 int PrintVersion() {
-  std::printf("tavrel-eval %s\n", TAVREL_VERSION);
+  std::printf("%s\n", VersionLine("tavrel-eval").c_str());
   return 0;
 }
 
@@ -170,7 +173,7 @@ int Run(const std::vector<std::string>& args) {
     options = ParseOptions(args);
     if (options.script) source = LoadScriptSource(*options.script);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), kUsage);
+    std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), Usage());
     return kUsageError;
   } catch (const std::exception& e) {
     const std::string text = FormatText(MessageId::EvalUnreadableScript, {e.what()});
@@ -209,4 +212,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 }  // namespace tavrel
 
-int main(int argc, char** argv) { return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
+  return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -119,6 +119,53 @@ class WithWindowManager(harness.Scenario):
         self.assertIn(listing, err)
 
 
+    def test_options_answer_and_stop_only_when_asked(self):
+        flags = lambda: subprocess.run([harness.Programs.probe, BLOCK, "print"], env=self.env(),
+                                       capture_output=True, text=True).stdout.strip()
+        listing = os.path.join(self.config, "tavrel", "tavrel.tvx")
+        # Nothing runs: each answers, and none starts the overlay.
+        code, out, err = self.answer("--version")
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"^tavrel \d+\.\d+\.\d+\n$")
+        code, out, err = self.answer("--help")
+        self.assertEqual((code, err), (0, ""))
+        for word in (listing, "--stop", "--help", "--version"):
+            self.assertIn(word, out)
+        self.assertEqual(self.answer("--stop"), (0, "tavrel は実行されていません\n", ""))
+        self.assertEqual(flags(), "stop=0 running=0")
+
+        editor = self.window("Editor")
+        editor.activate()
+        first = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        # --help and --version, wherever they stand, neither stop the running copy nor start another.
+        for args in (("--help",), ("500", "--version")):
+            code, out, err = self.answer(*args)
+            self.assertEqual((code, err), (0, ""), args)
+            self.assertTrue(out, args)
+            self.assertEqual(flags(), "stop=0 running=1", args)
+        # --stop stops it, as a second launch does.
+        self.assertEqual(self.answer("--stop"), (0, "", ""))
+        self.assertEqual(self.finish(first)[0], 0)
+        self.assertEqual(editor.title(), "Editor")
+
+    def test_error_text_in_the_users_language(self):
+        with open(self.config, "w") as f:  # a file where the configuration folder belongs
+            f.write("x")
+        listing = os.path.join(self.config, "tavrel", "tavrel.tvx")
+        for locale, expected in (({"LANG": "en_US.UTF-8"}, "Cannot open the file [%s]" % listing),
+                                 ({"LANGUAGE": "de:ja", "LANG": "ja_JP.UTF-8"}, "Cannot open the file [%s]" % listing),
+                                 ({"LANG": "C.UTF-8"}, "ファイル[%s]を開けません" % listing),
+                                 ({"LC_ALL": "ja_JP.UTF-8", "LANG": "en_US.UTF-8"}, "ファイル[%s]を開けません" % listing)):
+            with self.subTest(locale=locale):
+                proc = self.start(locale=locale)
+                if self.error_box_companion_built():
+                    self.answer_error_box(self.wait_for_window("^tavrel$"))
+                code, err = self.finish(proc)
+                self.assertEqual(code, 1)
+                self.assertIn("tavrel: " + expected, err)
+
+
 class WithoutWindowManager(harness.Scenario):
     WINDOW_MANAGER = False
 

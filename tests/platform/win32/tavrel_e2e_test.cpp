@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/messages.h"
+#include "platform/user_language.h"
 #include "tests/platform/win32/win32_test_support.h"
 
 namespace tavrel::testing {
@@ -203,7 +205,10 @@ TEST_F(TavrelE2E, BlockNameTakenByAnotherObjectEndsWithTheBlocksName) {
   ASSERT_NE(event, nullptr);
   auto running = installed_.Start();
   const std::string shown = AnswerErrorBox(*running);
-  EXPECT_NE(shown.find("共有メモリ[Zuvozur Useing Memory Area]を開けません"), std::string::npos) << shown;
+  // In the language of the user's Windows interface, which this test shares with the program.
+  const std::string expected = tavrel::platform::FormatText(tavrel::platform::MessageId::SharedMemoryOpen,
+                                                            {kBlockName}, tavrel::platform::UserLanguage());
+  EXPECT_NE(shown.find(expected.substr(0, expected.find(" ("))), std::string::npos) << shown;
   ASSERT_TRUE(running->WaitForEnd());
   EXPECT_EQ(running->ExitCode(), 1u);
   ::CloseHandle(event);

@@ -1,0 +1,38 @@
+#include "app/program_options.h"
+
+#include <array>
+
+#include "platform/messages.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::array kRows{
+    ProgramOptionRow{"--help", ProgramOption::Help},
+    ProgramOptionRow{"--version", ProgramOption::Version},
+    ProgramOptionRow{"--stop", ProgramOption::Stop},
+};
+
+}  // namespace
+
+std::span<const ProgramOptionRow> ProgramOptionRows() { return kRows; }
+
+std::optional<ProgramOption> FindProgramOption(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    for (const ProgramOptionRow& row : kRows) {
+      if (argument == row.word) return row.option;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string UsageText(const std::string& exclusion_list_path) {
+  return platform::FormatText(platform::MessageId::TavrelUsage, {exclusion_list_path});
+}
+
+std::string VersionLine(std::string_view program_name) {
+  return platform::FormatText(platform::MessageId::ProgramVersion, {program_name, TAVREL_VERSION});
+}
+
+}  // namespace tavrel

@@ -1,0 +1,32 @@
+#pragma once
+// The three options of tavrel. They are recognised only as these exact words, before anything else, so
+// that none of them can start or stop the overlay by accident; every other argument, "-" signs and all,
+// is an interval or a script file under the command-line rules.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel {
+
+enum class ProgramOption { Help, Version, Stop };
+
+struct ProgramOptionRow {
+  std::string_view word;
+  ProgramOption option;
+};
+
+// Every option, one row each.
+std::span<const ProgramOptionRow> ProgramOptionRows();
+
+// The option of the first argument that is exactly one of the words; none when no argument is.
+std::optional<ProgramOption> FindProgramOption(const std::vector<std::string>& arguments);
+
+// The usage text, naming the exclusion list's path.
+std::string UsageText(const std::string& exclusion_list_path);
+
+// The version line of a program: its name and the version of this build.
+std::string VersionLine(std::string_view program_name);
+
+}  // namespace tavrel

@@ -1,0 +1,58 @@
+#include "app/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/messages.h"
+
+namespace tavrel {
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  std::optional<ProgramOption> expected;
+};
+
+TEST(ProgramOptionsTest, OnlyTheExactWordsAreOptions) {
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--help"}, ProgramOption::Help},
+      {{"--version"}, ProgramOption::Version},
+      {{"--stop"}, ProgramOption::Stop},
+      // Wherever it stands; the first one answers.
+      {{"battery.krv", "500", "--version"}, ProgramOption::Version},
+      {{"--stop", "--help"}, ProgramOption::Stop},
+      {{"500", "--help", "--stop"}, ProgramOption::Help},
+      // Nothing else is an option: these stay arguments under the command-line rules.
+      {{"-h"}, std::nullopt},
+      {{"-help"}, std::nullopt},
+      {{"--HELP"}, std::nullopt},
+      {{"--help=1"}, std::nullopt},
+      {{" --stop"}, std::nullopt},
+      {{"--stop "}, std::nullopt},
+      {{"--stopp"}, std::nullopt},
+      {{"--"}, std::nullopt},
+      {{"--quit", "500"}, std::nullopt},
+      {{""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(FindProgramOption(c.args), c.expected) << shown;
+  }
+}
+
+TEST(ProgramOptionsTest, UsageNamesEveryOptionAndTheExclusionListInBothLanguages) {
+  for (platform::Language language : {platform::Language::Original, platform::Language::English}) {
+    platform::SetMessageLanguage(language);
+    const std::string usage = UsageText("/home/someone/.config/tavrel/tavrel.tvx");
+    EXPECT_NE(usage.find("/home/someone/.config/tavrel/tavrel.tvx"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("%s"), std::string::npos) << usage;
+    for (const ProgramOptionRow& row : ProgramOptionRows()) {
+      EXPECT_NE(usage.find(row.word), std::string::npos) << row.word << " in\n" << usage;
+    }
+  }
+  platform::SetMessageLanguage(platform::Language::Original);
+}
+
+}  // namespace
+}  // namespace tavrel
