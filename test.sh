@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the lint, a short fuzzing run, then the whole suite (end-to-end scenarios included;
-# each starts its own private Xvfb and never touches the caller's display), and last the Windows builds
+# each starts its own private Xvfb and never touches the caller's display), the Debian package, and last
+# the Windows builds
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,6 +24,9 @@ scripts/fuzz.sh 20
 
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+echo "== Debian package"
+tests/package/check_package.sh "$(scripts/package.sh)"
 
 # The same program for Windows, 32- and 64-bit, tested under Wine; WINDOWS=0 ./test.sh leaves it out.
 if [[ ${WINDOWS:-1} != 0 ]]; then

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/tavrel_VERSION_ARCH.deb (CPack, DEB generator; the dependencies come
+# from dpkg-shlibdeps) and prints its name. Options after the first go to the configuration of build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh dpkg-dev file
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+(cd build && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+deb=build/tavrel_${version}_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || { echo "package.sh: $deb was not made" >&2; exit 1; }
+echo "$deb"
