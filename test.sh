@@ -2,8 +2,7 @@
 # Installs what is missing, builds, and runs every test: the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the lint, a short fuzzing run, then the whole suite (end-to-end scenarios included;
 # each starts its own private Xvfb and never touches the caller's display), the Debian package, and last
-# the Windows builds
-# under Wine.
+# the Windows builds under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
