@@ -33,9 +33,14 @@ class EvalCase(unittest.TestCase):
         write(path, text)
         return path
 
-    def run_eval(self, *args):
+    def run_eval(self, *args, locale=None):
+        """Runs tavrel-eval; its messages are the original ones unless locale (a dict of locale variables)
+        says otherwise."""
         env = dict(os.environ, TAVREL_POWER_SUPPLY_DIR=self.power)
         env.pop("DISPLAY", None)
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env.update(locale or {"LANGUAGE": "ja"})
         return subprocess.run([TAVREL_EVAL, *args], capture_output=True, env=env, timeout=30,
                               stdin=subprocess.DEVNULL)
 
@@ -100,6 +105,25 @@ class Errors(EvalCase):
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")
                 self.assertEqual(r.stderr.decode("utf-8"), message + "\n")
+
+    def test_messages_follow_the_language(self):
+        script = self.script("BEGIN result := IntToStr(1 div 0) END.")
+        cases = [
+            ({"LANG": "en_US.UTF-8"}, "Division by zero"),
+            ({"LANGUAGE": "fr:ja", "LANG": "ja_JP.UTF-8"}, "Division by zero"),
+            ({"LC_MESSAGES": "de_DE.UTF-8", "LANG": "ja_JP.UTF-8"}, "Division by zero"),
+            ({"LC_ALL": "C.UTF-8", "LANG": "en_US.UTF-8"}, "ゼロによる除算"),
+            ({"LANG": "ja_JP.UTF-8"}, "ゼロによる除算"),
+            ({"LANG": "POSIX"}, "ゼロによる除算"),
+        ]
+        for locale, message in cases:
+            with self.subTest(locale=locale):
+                r = self.run_eval(script, locale=locale)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stderr.decode("utf-8"), message + "\n")
+        # The script's own texts are never translated.
+        r = self.run_eval(self.script("BEGIN result := 'ゼロ Division' END."), locale={"LANG": "en_US.UTF-8"})
+        self.assertEqual(r.stdout.decode("utf-8"), "ゼロ Division\n")
 
     def test_usage_errors_exit_2(self):
         ok = self.script("BEGIN result := 'x' END.")

@@ -239,6 +239,29 @@ TEST_F(DialogsOnX, CancelledInputBoxReturnsTheDefault) {
   }
 }
 
+// The English buttons are GTK's own "_OK" and "_Cancel", whose access keys work (the original labels
+// "OK" and "キャンセル" have none).
+TEST_F(DialogsOnX, EnglishOkAndCancelAnswerToTheirAccessKeys) {
+  struct EnglishLocale {
+    EnglishLocale() { ::setenv("LANGUAGE", "en_US", 1); }
+    ~EnglishLocale() { ::unsetenv("LANGUAGE"); }
+  } english;
+  struct Case {
+    const char* key;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"alt+o", "typed"}, Case{"alt+c", "keep"}}) {
+    SCOPED_TRACE(c.key);
+    auto answer = std::async(std::launch::async, [&] { return client_.InputBox("English", "prompt", "keep"); });
+    const std::string window = WaitForWindow("English");
+    ASSERT_FALSE(window.empty());
+    Focus(window);
+    RunTool({"xdotool", "type", "--delay", "30", "typed"});
+    Key(window, c.key);
+    EXPECT_EQ(Finish(answer, x_), c.expected);
+  }
+}
+
 // ---- Error box ----
 
 TEST_F(DialogsOnX, ErrorBoxPrintsFirstThenWaitsUntilClosed) {
