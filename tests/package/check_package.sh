@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a Debian package of Tavrel: its control fields, the list of its files, and that the programs
 # unpacked into a scratch root run there. Usage: check_package.sh PACKAGE.deb
+# Needs dpkg-deb, file and desktop-file-validate (scripts/packages.txt).
 set -euo pipefail
 deb=$1
 fail() {
@@ -56,7 +57,6 @@ for entry in usr/share/applications/tavrel.desktop usr/share/tavrel/autostart/ta
   grep -qx 'TryExec=tavrel' "$root/$entry" || fail "$entry has no TryExec"
 done
 grep -qx 'NoDisplay=true' "$root/usr/share/applications/tavrel.desktop" && fail "the menu entry is hidden"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/tavrel.desktop" "$root/usr/share/tavrel/autostart/tavrel.desktop"
-fi
+desktop-file-validate "$root/usr/share/applications/tavrel.desktop" "$root/usr/share/tavrel/autostart/tavrel.desktop" ||
+  fail "a desktop entry is not valid"
 echo "package check passed: $deb"
