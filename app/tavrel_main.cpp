@@ -55,8 +55,8 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
-// --help and --version answer without touching anything; --stop is a stop launch that says when there
-// is nothing to stop.
+// --help and --version answer without touching anything; --stop is a stop launch that never starts
+// the overlay, and says when there is nothing to stop.
 int Run(const std::vector<std::string>& arguments) {
   const std::optional<ProgramOption> option = FindProgramOption(arguments);
   if (option == ProgramOption::Help) {
@@ -69,18 +69,14 @@ int Run(const std::vector<std::string>& arguments) {
   }
   try {
     mem::SharedBlockHolder shared_block;
-    if (option == ProgramOption::Stop) {
-      if (mem::IsRunning()) {
-        mem::SetStopRequest(true);
-      } else {
-        Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
-      }
-      return 0;
-    }
     // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
     // first, so that a broken exclusion list or display can never keep the running copy alive.
     if (mem::IsRunning()) {
       mem::SetStopRequest(true);
+      return 0;
+    }
+    if (option == ProgramOption::Stop) {
+      Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
       return 0;
     }
     platform::Services services = platform::CreateServices();
