@@ -339,6 +339,25 @@ TEST(DialogsWithoutDisplay, FailureValuesAtOnce) {
   }
 }
 
+TEST(DialogsWithoutDisplay, CompanionAnswersHelpAndVersionWithoutOne) {
+  ScopedDisplay no_display(nullptr);
+  const std::string companion = DialogClient::FindCompanion();
+  // RunTool searches PATH for a bare name; env runs the companion by its path.
+  const auto help = RunTool({"env", companion, "--help"});
+  ASSERT_TRUE(help.has_value());
+  EXPECT_NE(help->find("--texts-on-stdin"), std::string::npos) << *help;
+  EXPECT_NE(help->find("--version"), std::string::npos) << *help;
+  for (const char* kind : {"--version", "message"}) {
+    std::vector<std::string> argv{"env", companion, kind};
+    if (std::string(kind) == "message") argv.push_back("--version");
+    const auto version = RunTool(argv);
+    ASSERT_TRUE(version.has_value()) << kind;
+    EXPECT_TRUE(version->starts_with("tavrel-dialog ")) << *version;
+    EXPECT_EQ(version->find_first_not_of("0123456789.", 14), version->size() - 1) << *version;
+    EXPECT_TRUE(version->ends_with("\n") && version->size() > 15) << *version;
+  }
+}
+
 TEST(DialogsWithoutDisplay, ErrorBoxIsOnlyPrinted) {
   const fs::path err = kArtifacts / "error-box-without-display-stderr.txt";
   fs::create_directories(kArtifacts);
