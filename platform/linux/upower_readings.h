@@ -23,16 +23,16 @@ enum UPowerState : std::uint32_t {
 // The properties as UPower reported them. A member is empty when the property is missing or not of its
 // type; every device member is empty when there is no display device.
 struct UPowerReadings {
-  std::optional<bool> on_battery;  // of the daemon itself
+  std::optional<bool> on_battery{};  // of the daemon itself
   // The display device, UPower's one battery made of all the system's batteries.
-  std::optional<std::uint32_t> type;
-  std::optional<std::uint32_t> state;
-  std::optional<bool> is_present;
-  std::optional<double> percentage;           // 0..100
-  std::optional<double> energy_full;          // Wh
-  std::optional<double> energy_rate;          // W
-  std::optional<std::int64_t> time_to_empty;  // s, 0 when UPower does not know
-  std::optional<std::int64_t> time_to_full;   // s, 0 when UPower does not know
+  std::optional<std::uint32_t> type{};
+  std::optional<std::uint32_t> state{};
+  std::optional<bool> is_present{};
+  std::optional<double> percentage{};           // 0..100
+  std::optional<double> energy_full{};          // Wh
+  std::optional<double> energy_rate{};          // W
+  std::optional<std::int64_t> time_to_empty{};  // s, 0 when UPower does not know
+  std::optional<std::int64_t> time_to_full{};   // s, 0 when UPower does not know
 
   bool operator==(const UPowerReadings&) const = default;
 };
