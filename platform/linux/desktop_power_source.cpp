@@ -25,9 +25,7 @@ bool DesktopPowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
   return sysfs_.GetSystemPowerStatus(status);
 }
 
-PowerWatchRequest DesktopPowerSource::WatchRequest() {
-  return upower_ ? upower_->WatchRequest() : PowerWatchRequest{};
-}
+PowerWatchRequest DesktopPowerSource::WatchRequest() { return upower_ ? upower_->WatchRequest() : PowerWatchRequest{}; }
 
 bool DesktopPowerSource::ProcessPowerChanges() {
   if (!upower_) return false;

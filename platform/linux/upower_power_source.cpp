@@ -120,8 +120,8 @@ int ReadProperties(sd_bus_message* m, std::string_view interface, UPowerReadings
 // One GetAll call; negative on failure, the reply in reply otherwise.
 int GetAll(sd_bus* bus, const char* path, const char* interface, SdBusError& error, SdBusMessage& reply) {
   sd_bus_message* raw = nullptr;
-  const int r = sd_bus_call_method(bus, kService, path, kPropertiesInterface, "GetAll", error.get(), &raw, "s",
-                                   interface);
+  const int r =
+      sd_bus_call_method(bus, kService, path, kPropertiesInterface, "GetAll", error.get(), &raw, "s", interface);
   reply.reset(raw);
   return r;
 }

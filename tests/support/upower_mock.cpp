@@ -64,8 +64,8 @@ UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& 
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   for (;;) {
     sd_bus_message* reply = nullptr;
-    r = sd_bus_call_method(raw, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                           "NameHasOwner", &error, &reply, "s", kService);
+    r = sd_bus_call_method(raw, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                           &error, &reply, "s", kService);
     int owned = 0;
     if (r >= 0) r = sd_bus_message_read(reply, "b", &owned);
     sd_bus_message_unref(reply);
@@ -89,8 +89,8 @@ UPowerMock::~UPowerMock() { Stop(); }
 void UPowerMock::SetDisplayDevice(const std::vector<MockProperty>& properties) {
   sd_bus_message* raw = nullptr;
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  int r = sd_bus_message_new_method_call(bus_.get(), &raw, kService, kDaemonPath, kMockInterface,
-                                         "SetDeviceProperties");
+  int r =
+      sd_bus_message_new_method_call(bus_.get(), &raw, kService, kDaemonPath, kMockInterface, "SetDeviceProperties");
   std::unique_ptr<sd_bus_message, sd_bus_message* (*)(sd_bus_message*)> call(raw, sd_bus_message_unref);
   if (r >= 0) r = sd_bus_message_append(raw, "o", kDevicePath);
   if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "{sv}");
@@ -107,16 +107,16 @@ void UPowerMock::SetDisplayDevice(const std::vector<MockProperty>& properties) {
 
 void UPowerMock::SetOnBattery(bool on_battery) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  const int r = sd_bus_call_method(bus_.get(), kService, kDaemonPath, "org.freedesktop.DBus.Properties", "Set",
-                                   &error, nullptr, "ssv", "org.freedesktop.UPower", "OnBattery", "b",
-                                   static_cast<int>(on_battery));
+  const int r =
+      sd_bus_call_method(bus_.get(), kService, kDaemonPath, "org.freedesktop.DBus.Properties", "Set", &error, nullptr,
+                         "ssv", "org.freedesktop.UPower", "OnBattery", "b", static_cast<int>(on_battery));
   Check(r, error, "setting OnBattery");
 }
 
 void UPowerMock::RemoveDisplayDevice() {
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  const int r = sd_bus_call_method(bus_.get(), kService, kDaemonPath, kMockInterface, "RemoveObject", &error,
-                                   nullptr, "o", kDevicePath);
+  const int r = sd_bus_call_method(bus_.get(), kService, kDaemonPath, kMockInterface, "RemoveObject", &error, nullptr,
+                                   "o", kDevicePath);
   Check(r, error, "removing the display device");
 }
 

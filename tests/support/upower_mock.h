@@ -1,8 +1,8 @@
 #pragma once
 // python3-dbusmock's upower template on a private bus, driven as UPower would change: the display
 // device's properties, OnBattery, the device gone, the daemon stopped or gone.
-#include <systemd/sd-bus.h>
 #include <sys/types.h>
+#include <systemd/sd-bus.h>
 
 #include <cstdint>
 #include <filesystem>

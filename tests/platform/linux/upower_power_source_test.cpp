@@ -51,9 +51,8 @@ struct StateCase {
 
 std::vector<MockProperty> BatteryDevice(std::uint32_t state, double percentage, double rate, std::int64_t to_empty,
                                         std::int64_t to_full) {
-  return {{"Type", std::uint32_t{2}},     {"IsPresent", true},        {"State", state},
-          {"Percentage", percentage},      {"EnergyFull", 50.0},       {"EnergyRate", rate},
-          {"TimeToEmpty", to_empty},       {"TimeToFull", to_full}};
+  return {{"Type", std::uint32_t{2}}, {"IsPresent", true},  {"State", state},          {"Percentage", percentage},
+          {"EnergyFull", 50.0},       {"EnergyRate", rate}, {"TimeToEmpty", to_empty}, {"TimeToFull", to_full}};
 }
 
 const StateCase kStates[] = {
@@ -63,12 +62,18 @@ const StateCase kStates[] = {
     {"unknown", false, BatteryDevice(0, 50.0, 0.0, 0, 0), {1, 0, 50, kUnknown, kUnknown, kUnknown}},
     {"critical", true, BatteryDevice(2, 3.0, 20.0, 90, 0), {0, kBatteryLow | kBatteryCritical, 3, 90, 9000, kUnknown}},
     {"not present", false, {{"IsPresent", false}}, {1, kNoSystemBattery, 255, kUnknown, kUnknown, kUnknown}},
-    {"line power device", true, {{"Type", std::uint32_t{1}}, {"IsPresent", true}},
+    {"line power device",
+     true,
+     {{"Type", std::uint32_t{1}}, {"IsPresent", true}},
      {0, kNoSystemBattery, 255, kUnknown, kUnknown, kUnknown}},
     // Values of the wrong type count as missing: neither charge nor state known.
-    {"odd types", false,
-     {{"Type", std::uint32_t{2}}, {"IsPresent", true}, {"State", std::string("charging")},
-      {"Percentage", std::string("80")}, {"TimeToFull", std::int64_t{600}}},
+    {"odd types",
+     false,
+     {{"Type", std::uint32_t{2}},
+      {"IsPresent", true},
+      {"State", std::string("charging")},
+      {"Percentage", std::string("80")},
+      {"TimeToFull", std::int64_t{600}}},
      {1, kBatteryFlagUnknown, 255, kUnknown, kUnknown, kUnknown}},
 };
 
