@@ -9,6 +9,7 @@ bool TBatteryStatus::Refresh() {
   FLifePercent = s.BatteryLifePercent;
   FLifeTime = s.BatteryLifeTime;
   FFullLifeTime = s.BatteryFullLifeTime;
+  FChargeTime = s.BatteryTimeToFull;
   FHigh = (s.BatteryFlag & platform::kBatteryHigh) != 0;
   FLow = (s.BatteryFlag & platform::kBatteryLow) != 0;
   FCritical = (s.BatteryFlag & platform::kBatteryCritical) != 0;

@@ -19,6 +19,7 @@ class TBatteryStatus {
   std::uint8_t LifePercent() const { return FLifePercent; }
   std::uint32_t LifeTime() const { return FLifeTime; }
   std::uint32_t FullLifeTime() const { return FFullLifeTime; }
+  std::uint32_t ChargeTime() const { return FChargeTime; }
   bool High() const { return FHigh; }
   bool Low() const { return FLow; }
   bool Critical() const { return FCritical; }
@@ -32,6 +33,7 @@ class TBatteryStatus {
   std::uint8_t FLifePercent = 0;    // charge left, 0..100, 255 unknown
   std::uint32_t FLifeTime = 0;      // seconds left, 4294967295 unknown
   std::uint32_t FFullLifeTime = 0;  // seconds on a full charge, 4294967295 unknown
+  std::uint32_t FChargeTime = 0;    // seconds until the battery is full, 4294967295 unknown
   // The battery flag split into its bits; FUnknown is the whole byte being 255.
   bool FHigh = false;
   bool FLow = false;

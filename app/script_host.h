@@ -29,13 +29,14 @@ struct PublishedInteger {
 };
 
 // The published integers, in the order they are defined (after kResultName).
-inline constexpr std::array<PublishedInteger, 13> kPublishedIntegers = {{
+inline constexpr std::array<PublishedInteger, 14> kPublishedIntegers = {{
     {"ScVer", false, [](const TBatteryStatus&, std::uint32_t) { return kScriptVersion; }},
     {"TvVer", false, [](const TBatteryStatus&, std::uint32_t) { return kTavrelVersion; }},
     {"GetTickCont", true, [](const TBatteryStatus&, std::uint32_t tick) -> std::int64_t { return tick; }},
     {"SLifePer", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.LifePercent(); }},
     {"SLifeTime", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.LifeTime(); }},
     {"SFullTime", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.FullLifeTime(); }},
+    {"SChargeTime", true, [](const TBatteryStatus& s, std::uint32_t) -> std::int64_t { return s.ChargeTime(); }},
     {"FGACLine", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.ACLineStatus()); }},
     {"FGHigh", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.High()); }},
     {"FGLow", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Low()); }},

@@ -1,9 +1,12 @@
 // The running program's idle cost: tavrel at the default interval serves one window under a private
-// Xvfb with openbox; the CPU time it uses (utime + stime from /proc/PID/stat) is scaled to seconds per
-// hour (and the same from /proc/PID/schedstat, which counts nanoseconds), and its resident size (VmRSS, and the peak
-// VmHWM) is read from /proc/PID/status at the end. TAVREL_IDLE_SECONDS sets the measuring time (default 60);
-// TAVREL_IDLE_ARGUMENT, when set, is passed to tavrel (an interval such as 1000) instead of running it with its
-// defaults.
+// Xvfb with openbox, once reading a made-up power-supply folder (sysfs) and once reading UPower
+// (python3-dbusmock's upower template on a private system bus). The CPU time it uses (utime + stime from
+// /proc/PID/stat) is scaled to seconds per hour (and the same from /proc/PID/schedstat, which counts
+// nanoseconds), its wake-ups per second are the times it was put on a CPU (/proc/PID/schedstat, third
+// field), and its resident size (VmRSS, and the peak VmHWM, from /proc/PID/status; Rss and the private
+// part of it from /proc/PID/smaps_rollup) is read at the end. TAVREL_IDLE_SECONDS sets the measuring
+// time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to tavrel (an interval such as 1000)
+// instead of running it with its defaults.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,19 +17,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/private_system_bus.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/upower_mock.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tavrel::testing::PrivateSystemBus;
 using tavrel::testing::PrivateXServer;
+using tavrel::testing::UPowerMock;
 using tavrel::testing::XTestClient;
 
 // utime + stime in clock ticks: fields 14 and 15, counted after the ")" that ends the command name.
@@ -46,13 +55,28 @@ long long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Nanoseconds on the CPU from /proc/PID/schedstat: the same time as utime + stime, without their
-// 10 ms granularity.
-long long CpuNanoseconds(pid_t pid) {
+// /proc/PID/schedstat: nanoseconds on the CPU (the same time as utime + stime, without their 10 ms
+// granularity), nanoseconds waiting for one, and the number of times the process was put on one.
+struct SchedStat {
+  long long cpu_ns = -1, wait_ns = -1, runs = -1;
+};
+SchedStat ReadSchedStat(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  long long ns = -1;
-  in >> ns;
-  return ns;
+  SchedStat stat;
+  in >> stat.cpu_ns >> stat.wait_ns >> stat.runs;
+  return stat;
+}
+
+// The sum of the "Key:" lines of /proc/PID/smaps_rollup, in KiB.
+long long SmapsKib(pid_t pid, std::initializer_list<std::string> keys) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  long long sum = 0;
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string& key : keys) {
+      if (line.rfind(key + ":", 0) == 0) sum += std::stoll(line.substr(key.size() + 1));
+    }
+  }
+  return sum;
 }
 
 // A "VmRSS:" style line of /proc/PID/status, in KiB.
@@ -69,7 +93,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text << "\n";
 }
 
-void BM_IdleCost(benchmark::State& state) {
+enum class PowerFrom { kSysfs, kUPower };
+
+void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   const char* seconds_text = std::getenv("TAVREL_IDLE_SECONDS");
   const int seconds = seconds_text ? std::atoi(seconds_text) : 60;
 
@@ -88,9 +114,27 @@ void BM_IdleCost(benchmark::State& state) {
   fs::create_directories(work / "run");
   fs::permissions(work / "run", fs::perms::owner_all, fs::perm_options::replace);
 
-  std::vector<std::string> env_text{
-      "DISPLAY=" + x.Display(), "HOME=" + work.string(), "TAVREL_POWER_SUPPLY_DIR=" + (work / "power").string(),
-      "XDG_CONFIG_HOME=" + (work / "config").string(), "XDG_RUNTIME_DIR=" + (work / "run").string()};
+  std::vector<std::string> env_text{"DISPLAY=" + x.Display(), "HOME=" + work.string(),
+                                    "XDG_CONFIG_HOME=" + (work / "config").string(),
+                                    "XDG_RUNTIME_DIR=" + (work / "run").string()};
+  // UPower reporting what the folder holds: on mains, charging at 87 %.
+  std::unique_ptr<PrivateSystemBus> bus;
+  std::unique_ptr<UPowerMock> upower;
+  if (power == PowerFrom::kUPower) {
+    bus = std::make_unique<PrivateSystemBus>();
+    upower = std::make_unique<UPowerMock>(bus->Address(), work / "upower.log");
+    upower->SetOnBattery(false);
+    upower->SetDisplayDevice({{"Type", std::uint32_t{2}},
+                              {"IsPresent", true},
+                              {"State", std::uint32_t{1}},
+                              {"Percentage", 87.0},
+                              {"EnergyFull", 50.0},
+                              {"EnergyRate", 10.0},
+                              {"TimeToFull", std::int64_t{1200}}});
+    env_text.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + bus->Address());
+  } else {
+    env_text.push_back("TAVREL_POWER_SUPPLY_DIR=" + (work / "power").string());
+  }
   std::vector<char*> env;
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
@@ -111,27 +155,33 @@ void BM_IdleCost(benchmark::State& state) {
   if (!shown) state.SkipWithError("the text did not appear");
 
   const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  double cpu_seconds = 0, sched_seconds = 0, elapsed = 0;
+  double cpu_seconds = 0, sched_seconds = 0, runs = 0, elapsed = 0;
   for (auto _ : state) {
     long long before = CpuTicks(pid);
-    long long sched_before = CpuNanoseconds(pid);
+    const SchedStat sched_before = ReadSchedStat(pid);
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu_seconds = static_cast<double>(CpuTicks(pid) - before) / ticks_per_second;
-    sched_seconds = static_cast<double>(CpuNanoseconds(pid) - sched_before) / 1e9;
+    const SchedStat sched_after = ReadSchedStat(pid);
+    sched_seconds = static_cast<double>(sched_after.cpu_ns - sched_before.cpu_ns) / 1e9;
+    runs = static_cast<double>(sched_after.runs - sched_before.runs);
     state.SetIterationTime(elapsed);
   }
   state.counters["cpu_s_per_hour"] = cpu_seconds / elapsed * 3600.0;
   state.counters["sched_cpu_s_per_hour"] = sched_seconds / elapsed * 3600.0;
+  state.counters["wakeups_per_s"] = runs / elapsed;
   state.counters["VmRSS_KiB"] = static_cast<double>(StatusKib(pid, "VmRSS"));
   state.counters["VmHWM_KiB"] = static_cast<double>(StatusKib(pid, "VmHWM"));
+  state.counters["Rss_KiB"] = static_cast<double>(SmapsKib(pid, {"Rss"}));
+  state.counters["Private_KiB"] = static_cast<double>(SmapsKib(pid, {"Private_Clean", "Private_Dirty"}));
 
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
   fs::remove_all(work);
 }
-BENCHMARK(BM_IdleCost)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, sysfs, PowerFrom::kSysfs)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, upower, PowerFrom::kUPower)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

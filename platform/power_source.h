@@ -21,6 +21,11 @@ struct SystemPowerStatus {
   std::uint8_t BatteryLifePercent = 0;    // 0..100, 255 unknown
   std::uint32_t BatteryLifeTime = 0;      // seconds, 0xFFFFFFFF unknown
   std::uint32_t BatteryFullLifeTime = 0;  // seconds, 0xFFFFFFFF unknown
+  // Not in the Windows record, which has no such figure: seconds until the battery is full while it
+  // charges, 0xFFFFFFFF unknown (always so where the system cannot tell).
+  std::uint32_t BatteryTimeToFull = 0xFFFFFFFF;
+
+  bool operator==(const SystemPowerStatus&) const = default;
 };
 
 class PowerSource {

@@ -1,13 +1,13 @@
-// The Linux set of services: windows over X11, power from sysfs, POSIX clock and processes, dialogs
+// The Linux set of services: windows over X11, power from UPower or sysfs, POSIX clock and processes, dialogs
 // through the companion program, collation through ICU and the locale's code page.
 #include "platform/services.h"
 
 #include "platform/linux/code_page.h"
+#include "platform/linux/desktop_power_source.h"
 #include "platform/linux/dialog_client.h"
 #include "platform/linux/icu_collator.h"
 #include "platform/linux/posix_clock.h"
 #include "platform/linux/posix_process_launcher.h"
-#include "platform/linux/sysfs_power_source.h"
 #include "platform/linux/x11_window_system.h"
 
 namespace tavrel::platform {
@@ -16,7 +16,7 @@ Services CreateServices() {
   Services services;
   services.code_page = SystemCodePage();
   services.desktop = std::make_unique<X11WindowSystem>();
-  services.power = std::make_unique<SysfsPowerSource>();
+  services.power = CreatePowerSource();
   services.clock = std::make_unique<PosixClock>();
   services.processes = std::make_unique<PosixProcessLauncher>();
   services.dialogs = std::make_unique<DialogClient>();

@@ -289,6 +289,7 @@ SystemPowerStatus MapReadings(const SupplyReadings& readings) {
   s.ACLineStatus = LineStatus(readings);
   s.BatteryLifeTime = kUnknownTime;
   s.BatteryFullLifeTime = kUnknownTime;
+  s.BatteryTimeToFull = kUnknownTime;
   if (batteries.empty()) {
     s.BatteryFlag = kNoSystemBattery;
     s.BatteryLifePercent = kUnknownPercent;
@@ -297,11 +298,18 @@ SystemPowerStatus MapReadings(const SupplyReadings& readings) {
   Totals totals(batteries);
   s.BatteryLifePercent = Percent(batteries, totals);
   s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, batteries);
-  // Life times only while discharging with a known rate.
+  // Life times only while discharging, the time to full only while charging, each with a known rate.
   auto rate = totals.Rate();
-  if (AnyStatus(batteries, "Discharging") && !AnyStatus(batteries, "Charging") && rate && *rate > 0) {
-    s.BatteryLifeTime = Seconds(totals.Sum(&BatteryReadings::now), *rate);
-    s.BatteryFullLifeTime = Seconds(totals.Sum(&BatteryReadings::full), *rate);
+  if (!rate || *rate <= 0) return s;
+  const bool charging = AnyStatus(batteries, "Charging"), discharging = AnyStatus(batteries, "Discharging");
+  auto now = totals.Sum(&BatteryReadings::now);
+  auto full = totals.Sum(&BatteryReadings::full);
+  if (discharging && !charging) {
+    s.BatteryLifeTime = Seconds(now, *rate);
+    s.BatteryFullLifeTime = Seconds(full, *rate);
+  } else if (charging && !discharging && now && full) {
+    // The energy still missing at the present rate.
+    s.BatteryTimeToFull = Seconds(*full - *now, *rate);
   }
   return s;
 }

@@ -47,6 +47,7 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
   EXPECT_EQ(status.LifePercent(), c.percent);
   EXPECT_EQ(status.LifeTime(), 4294967295u);
   EXPECT_EQ(status.FullLifeTime(), 4294967295u);
+  EXPECT_EQ(status.ChargeTime(), 4294967295u);
   EXPECT_EQ(status.High(), c.high);
   EXPECT_EQ(status.Low(), c.low);
   EXPECT_EQ(status.Critical(), c.critical);
@@ -71,15 +72,17 @@ TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   TBatteryStatus status(source);
   EXPECT_EQ(status.ACLineStatus(), 0);
   EXPECT_EQ(status.LifeTime(), 0u);
+  EXPECT_EQ(status.ChargeTime(), 0u);
   EXPECT_FALSE(status.Unknown());
   EXPECT_EQ(DefaultCaptionText(status), "  - DC 0%");
 
-  source.next = {1, kBatteryHigh | kBatteryCharging, 87, 1234, 5678};
+  source.next = {1, kBatteryHigh | kBatteryCharging, 87, 1234, 5678, 910};
   ASSERT_TRUE(status.Refresh());
   source.fail = true;
   EXPECT_FALSE(status.Refresh());
   EXPECT_EQ(status.LifeTime(), 1234u);
   EXPECT_EQ(status.FullLifeTime(), 5678u);
+  EXPECT_EQ(status.ChargeTime(), 910u);
   EXPECT_EQ(DefaultCaptionText(status), "  - AC 87% Charging");
 }
 

@@ -51,18 +51,18 @@ TEST_F(HostFixture, PublishesValuesAtSetUpAndAfterEveryUpdate) {
   ScriptHost host = MakeHost({});
   host.SetUp(status, clock);
   EXPECT_EQ(host.Interpreter().GetStrVar("result"), "");
-  EXPECT_EQ(Published(host),
-            (std::vector<std::int64_t>{10, 120, 4294967280, 255, 4294967295, 4294967295, -1, 0, 0, 0, 0, -1, 0}));
+  EXPECT_EQ(Published(host), (std::vector<std::int64_t>{10, 120, 4294967280, 255, 4294967295, 4294967295, 4294967295,
+                                                        -1, 0, 0, 0, 0, -1, 0}));
 
-  // Discharging at 3 %: low and critical; then unknown state, where every flag bit is set.
+  // Discharging at 3 %: low and critical; then unknown state, where every flag bit is set, with a time to full.
   power.next = {0, 2 | 4, 3, 600, 20000};
   clock.tick = 5;
   host.Update(status, clock);
-  EXPECT_EQ(Published(host), (std::vector<std::int64_t>{10, 120, 5, 3, 600, 20000, 0, 0, -1, -1, 0, 0, 0}));
-  power.next = {1, 255, 100, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  EXPECT_EQ(Published(host), (std::vector<std::int64_t>{10, 120, 5, 3, 600, 20000, 4294967295, 0, 0, -1, -1, 0, 0, 0}));
+  power.next = {1, 255, 100, 0xFFFFFFFFu, 0xFFFFFFFFu, 1800};
   host.Update(status, clock);
   EXPECT_EQ(Published(host),
-            (std::vector<std::int64_t>{10, 120, 5, 100, 4294967295, 4294967295, -1, -1, -1, -1, -1, -1, -1}));
+            (std::vector<std::int64_t>{10, 120, 5, 100, 4294967295, 4294967295, 1800, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST_F(HostFixture, ResultIsEmptiedBeforeEveryRunAndTheTickStaysFixedWithinARun) {

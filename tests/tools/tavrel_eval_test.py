@@ -56,6 +56,10 @@ class Examples(EvalCase):
             (battery, ["SLifePer=87", "FGACLine=0", "SLifeTime=4294967295"], "  - 87%"),
             (battery, ["SLifePer=100", "FGACLine=-1", "SLifeTime=5400"], "  - 100%"),
             (charging, ["SLifePer=42", "FGCharging=-1"], "  - ⚡42%"),
+            (charging, ["SLifePer=42", "FGCharging=-1", "SChargeTime=2700"], "  - ⚡42% 0:45 to full"),
+            (charging, ["SLifePer=42", "FGCharging=-1", "SChargeTime=3960"], "  - ⚡42% 1:06 to full"),
+            (charging, ["SLifePer=42", "FGCharging=-1", "SChargeTime=4294967295"], "  - ⚡42%"),
+            (charging, ["SLifePer=42", "FGCharging=0", "SChargeTime=2700"], "  - 42%"),
             (charging, ["SLifePer=42", "FGCharging=0"], "  - 42%"),
             (low, ["SLifePer=15", "FGCharging=0", "FGNobattery=0"], "  - LOW BATTERY 15%"),
             (low, ["SLifePer=15", "FGCharging=-1", "FGNobattery=0"], ""),
@@ -188,32 +192,38 @@ class Status(EvalCase):
         lines = r.stdout.decode().splitlines()
         names = [line.split("=", 1)[0] for line in lines]
         self.assertEqual(names, ["result", "ScVer", "TvVer", "GetTickCont", "SLifePer", "SLifeTime", "SFullTime",
-                                 "FGACLine", "FGHigh", "FGLow", "FGCritical", "FGCharging", "FGNobattery",
-                                 "FGUnknown"])
+                                 "SChargeTime", "FGACLine", "FGHigh", "FGLow", "FGCritical", "FGCharging",
+                                 "FGNobattery", "FGUnknown"])
         values = dict(line.split("=", 1) for line in lines)
         self.assertGreaterEqual(int(values["GetTickCont"]), 0)
         del values["GetTickCont"]
         # No battery: line status 1, percent 255, both times unknown, flag 128 only.
         self.assertEqual(values, {"result": "", "ScVer": "10", "TvVer": "120", "SLifePer": "255",
-                                  "SLifeTime": "4294967295", "SFullTime": "4294967295", "FGACLine": "-1",
+                                  "SLifeTime": "4294967295", "SFullTime": "4294967295",
+                                  "SChargeTime": "4294967295", "FGACLine": "-1",
                                   "FGHigh": "0", "FGLow": "0", "FGCritical": "0", "FGCharging": "0",
                                   "FGNobattery": "-1", "FGUnknown": "0"})
 
-    def test_status_of_a_discharging_battery(self):
-        bat = os.path.join(self.power, "BAT0")
-        os.mkdir(bat)
-        for name, value in {"type": "Battery", "present": "1", "status": "Discharging", "energy_now": "25000000",
-                            "energy_full": "50000000", "power_now": "12500000", "capacity": "50"}.items():
-            write(os.path.join(bat, name), value + "\n")
-        ac = os.path.join(self.power, "AC")
-        os.mkdir(ac)
-        write(os.path.join(ac, "type"), "Mains\n")
-        write(os.path.join(ac, "online"), "0\n")
-        values = dict(line.split("=", 1) for line in self.run_eval("--status").stdout.decode().splitlines())
-        self.assertEqual((values["SLifePer"], values["SLifeTime"], values["SFullTime"]), ("50", "7200", "14400"))
-        self.assertEqual((values["FGACLine"], values["FGHigh"], values["FGLow"], values["FGCharging"],
-                          values["FGNobattery"]), ("0", "0", "0", "0", "0"))
-
+    def test_status_of_a_battery_on_and_off_mains(self):
+        # 25 of 50 Wh at 12.5 W: two hours left, four on a full charge, or two until full while charging.
+        cases = [("Discharging", "0", {"SLifePer": "50", "SLifeTime": "7200", "SFullTime": "14400",
+                                       "SChargeTime": "4294967295", "FGACLine": "0", "FGCharging": "0"}),
+                 ("Charging", "1", {"SLifePer": "50", "SLifeTime": "4294967295", "SFullTime": "4294967295",
+                                    "SChargeTime": "7200", "FGACLine": "-1", "FGCharging": "-1"})]
+        for status, online, expected in cases:
+            with self.subTest(status=status):
+                for supply, files in (("BAT0", {"type": "Battery", "present": "1", "status": status,
+                                                "energy_now": "25000000", "energy_full": "50000000",
+                                                "power_now": "12500000", "capacity": "50"}),
+                                      ("AC", {"type": "Mains", "online": online})):
+                    os.makedirs(os.path.join(self.power, supply), exist_ok=True)
+                    for name, value in files.items():
+                        write(os.path.join(self.power, supply, name), value + "\n")
+                r = self.run_eval("--status")
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                values = dict(line.split("=", 1) for line in r.stdout.decode().splitlines())
+                self.assertEqual({name: values[name] for name in expected}, expected)
+                self.assertEqual((values["FGHigh"], values["FGLow"], values["FGNobattery"]), ("0", "0", "0"))
 
 if __name__ == "__main__":
     TAVREL_EVAL, EXAMPLES = sys.argv[1], sys.argv[2]

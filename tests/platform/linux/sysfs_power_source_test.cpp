@@ -29,6 +29,7 @@ struct Case {
   std::vector<Supply> supplies;
   int ac, flag, percent;
   std::uint32_t life, full_life;
+  std::uint32_t to_full = kUnknown;
 };
 
 class PowerTree {
@@ -66,6 +67,7 @@ TEST_P(SysfsPowerSourceTest, MapsSupplies) {
   EXPECT_EQ(status.BatteryLifePercent, c.percent);
   EXPECT_EQ(status.BatteryLifeTime, c.life);
   EXPECT_EQ(status.BatteryFullLifeTime, c.full_life);
+  EXPECT_EQ(status.BatteryTimeToFull, c.to_full);
 }
 
 // Energies in µWh, powers in µW, charges in µAh, currents in µA, voltages in µV.
@@ -85,6 +87,32 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              kBatteryHigh | kBatteryCharging,
              86,
+             kUnknown,
+             kUnknown,
+             2520},
+        Case{"ChargingInChargeUnits",
+             {{"BAT0",
+               {{"type", "Battery"},
+                {"status", "Charging"},
+                {"charge_now", "1000000"},
+                {"charge_full", "2000000"},
+                {"current_now", "500000"}}}},
+             1,
+             kBatteryCharging,
+             50,
+             kUnknown,
+             kUnknown,
+             7200},
+        Case{"ChargingAboveFullLeavesTimeToFullUnknown",
+             {{"BAT0",
+               {{"type", "Battery"},
+                {"status", "Charging"},
+                {"energy_now", "41000000"},
+                {"energy_full", "40000000"},
+                {"power_now", "1000000"}}}},
+             1,
+             kBatteryHigh | kBatteryCharging,
+             100,
              kUnknown,
              kUnknown},
         Case{"DischargingEnergy",

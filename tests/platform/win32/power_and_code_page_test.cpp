@@ -43,12 +43,14 @@ TEST(Win32PowerSource, CopiesEveryFieldUnchanged) {
     g_reported.BatteryLifeTime = c.life_time;
     g_reported.BatteryFullLifeTime = c.full_life_time;
     SystemPowerStatus status;
+    status.BatteryTimeToFull = 60;  // what an earlier source may have left in a reused record
     ASSERT_TRUE(source.GetSystemPowerStatus(status));
     EXPECT_EQ(status.ACLineStatus, c.ac_line);
     EXPECT_EQ(status.BatteryFlag, c.flag);
     EXPECT_EQ(status.BatteryLifePercent, c.percent);
     EXPECT_EQ(status.BatteryLifeTime, c.life_time);
     EXPECT_EQ(status.BatteryFullLifeTime, c.full_life_time);
+    EXPECT_EQ(status.BatteryTimeToFull, 0xFFFFFFFFu) << "the system call has no time to full";
   }
 }
 

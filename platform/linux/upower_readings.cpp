@@ -1,0 +1,95 @@
+#include "platform/linux/upower_readings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrel::platform {
+
+namespace {
+
+constexpr std::uint32_t kUnknownTime = 0xFFFFFFFF;
+constexpr std::uint8_t kUnknownPercent = 255;
+constexpr std::uint8_t kUnknownLineStatus = 255;
+
+// What the battery's state says about mains power when UPower does not say whether it runs on battery:
+// the same answers as the battery status files of sysfs give.
+struct StateLine {
+  std::uint32_t state;
+  std::uint8_t line_status;
+};
+constexpr StateLine kLineStatusByState[] = {{kUPowerStateDischarging, 0},
+                                            {kUPowerStateCharging, 1},
+                                            {kUPowerStateFullyCharged, 1},
+                                            {kUPowerStatePendingCharge, 1}};
+
+bool HasBattery(const UPowerReadings& r) { return r.type == kUPowerTypeBattery && r.is_present != false; }
+
+std::uint8_t LineStatus(const UPowerReadings& r, bool battery) {
+  if (r.on_battery) return *r.on_battery ? 0 : 1;
+  if (!battery) return 1;
+  for (const StateLine& row : kLineStatusByState) {
+    if (r.state == row.state) return row.line_status;
+  }
+  return kUnknownLineStatus;
+}
+
+std::uint8_t Percent(const std::optional<double>& percentage) {
+  if (!percentage || !std::isfinite(*percentage)) return kUnknownPercent;
+  return static_cast<std::uint8_t>(std::clamp(std::round(*percentage), 0.0, 100.0));
+}
+
+// Cumulative as on the original platform; 255 only when neither the charge nor the state can be read.
+std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::optional<std::uint32_t>& state) {
+  if (percent == kUnknownPercent && !state) return kBatteryFlagUnknown;
+  std::uint8_t flag = 0;
+  if (percent != kUnknownPercent) {
+    if (percent > 66) flag |= kBatteryHigh;
+    if (percent < 33) flag |= kBatteryLow;
+    if (percent < 5) flag |= kBatteryCritical;
+  }
+  if (state == kUPowerStateCharging) flag |= kBatteryCharging;
+  return flag;
+}
+
+// UPower's own seconds; 0 and negative mean it does not know.
+std::uint32_t Seconds(const std::optional<std::int64_t>& seconds) {
+  if (!seconds || *seconds <= 0 || *seconds >= static_cast<std::int64_t>(kUnknownTime)) return kUnknownTime;
+  return static_cast<std::uint32_t>(*seconds);
+}
+
+std::uint32_t Seconds(const std::optional<double>& energy, const std::optional<double>& rate) {
+  if (!energy || !rate || !std::isfinite(*energy) || !std::isfinite(*rate) || *energy < 0 || *rate <= 0) {
+    return kUnknownTime;
+  }
+  const double seconds = 3600.0 * *energy / *rate;
+  if (!std::isfinite(seconds) || seconds >= static_cast<double>(kUnknownTime)) return kUnknownTime;
+  return static_cast<std::uint32_t>(seconds);
+}
+
+}  // namespace
+
+SystemPowerStatus MapUPowerReadings(const UPowerReadings& readings) {
+  const bool battery = HasBattery(readings);
+  SystemPowerStatus s;
+  s.ACLineStatus = LineStatus(readings, battery);
+  s.BatteryLifeTime = kUnknownTime;
+  s.BatteryFullLifeTime = kUnknownTime;
+  s.BatteryTimeToFull = kUnknownTime;
+  if (!battery) {
+    s.BatteryFlag = kNoSystemBattery;
+    s.BatteryLifePercent = kUnknownPercent;
+    return s;
+  }
+  s.BatteryLifePercent = Percent(readings.percentage);
+  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, readings.state);
+  // Life times only while discharging, the time to full only while charging, as with sysfs.
+  if (readings.state == kUPowerStateDischarging) {
+    s.BatteryLifeTime = Seconds(readings.time_to_empty);
+    s.BatteryFullLifeTime = Seconds(readings.energy_full, readings.energy_rate);
+  } else if (readings.state == kUPowerStateCharging) {
+    s.BatteryTimeToFull = Seconds(readings.time_to_full);
+  }
+  return s;
+}
+
+}  // namespace tavrel::platform
