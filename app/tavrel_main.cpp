@@ -5,6 +5,7 @@
 // at the end the overlay goes first (its last refresh takes the text out of the caption), then the
 // shared block.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
 #include "instance/mem.h"
+#include "platform/display_identity.h"
 #include "platform/error_box.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -51,13 +53,16 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
 int Run(const std::vector<std::string>& arguments) {
   try {
-    mem::SharedBlockHolder shared_block;
+    const std::optional<std::string> display = platform::CurrentDisplayIdentity();
+    mem::SharedBlockHolder shared_block(mem::BlockNameFor(display));
     // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
     // first, so that a broken exclusion list or display can never keep the running copy alive.
+    // Without a display the launch speaks for every display of the user.
     if (mem::IsRunning()) {
       mem::SetStopRequest(true);
       return 0;
     }
+    if (!display && mem::RequestStopOfEveryCopy()) return 0;
     platform::Services services = platform::CreateServices();
     caption::TAdtitle overlay(*services.desktop, *services.clock,
                               platform::LoadExclusionList(platform::ExclusionListPath()));
