@@ -11,6 +11,7 @@
 
 #include "app/battery_status.h"
 #include "app/command_line.h"
+#include "app/error_text.h"
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
 #include "instance/mem.h"
@@ -46,7 +47,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     }
     return 0;
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, e.what());
+    platform::ShowErrorBox(kProgramName, ErrorText(e));
     return 1;
   }
 }
@@ -68,7 +69,7 @@ int Run(const std::vector<std::string>& arguments) {
                               platform::LoadExclusionList(platform::ExclusionListPath()));
     return RunProgramBlock(arguments, overlay, services);
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, e.what());
+    platform::ShowErrorBox(kProgramName, ErrorText(e));
     return 1;
   }
 }
