@@ -58,12 +58,11 @@ TEST(StringLimit, HoldsForStringsFromTheHostAndDialogs) {
     std::size_t result_length;
     std::string error;
   };
-  for (const Case& c : {Case{"HostText", kLimit, kLimit, ""}, Case{"HostText", kLimit + 1, 0, too_long},
-                        Case{"HostObject", kLimit, kLimit, ""}, Case{"HostObject", kLimit + 1, 0, too_long},
-                        Case{"InputBox('c', 'p', '')", kLimit, kLimit, ""},
-                        Case{"InputBox('c', 'p', '')", kLimit + 1, 0, too_long},
-                        Case{"HostText + HostText", kLimit / 2, kLimit, ""},
-                        Case{"HostText + 'x'", kLimit, 0, too_long}}) {
+  for (const Case& c :
+       {Case{"HostText", kLimit, kLimit, ""}, Case{"HostText", kLimit + 1, 0, too_long},
+        Case{"HostObject", kLimit, kLimit, ""}, Case{"HostObject", kLimit + 1, 0, too_long},
+        Case{"InputBox('c', 'p', '')", kLimit, kLimit, ""}, Case{"InputBox('c', 'p', '')", kLimit + 1, 0, too_long},
+        Case{"HostText + HostText", kLimit / 2, kLimit, ""}, Case{"HostText + 'x'", kLimit, 0, too_long}}) {
     length = dialogs.length = c.length;
     std::string value;
     EXPECT_EQ(ErrorOf([&] { value = k.EvalString(c.expression); }), c.error) << c.expression << " " << c.length;

@@ -1,11 +1,12 @@
 // Which spellings of $DISPLAY name the same display, and so share one running copy.
+#include "platform/display_identity.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "platform/display_identity.h"
 #include "platform/linux/x_display_identity.h"
 
 namespace tavrel::platform {
