@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the lint, a short fuzzing run, then the whole suite (end-to-end scenarios included;
-# each starts its own private Xvfb and never touches the caller's display), the Debian package, and last
-# the Windows builds under Wine.
+# Installs what is missing, builds, and runs every test: the unit tests, the X11 backend and the
+# end-to-end scenarios under AddressSanitizer and UndefinedBehaviorSanitizer, the lint, a short fuzzing
+# run, then the whole suite (end-to-end scenarios included; each starts its own private Xvfb and never
+# touches the caller's display), the Debian package, and last the Windows builds under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -11,9 +11,9 @@ unset DISPLAY WAYLAND_DISPLAY
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_BENCH=OFF
 
-echo "== unit tests under ASan/UBSan"
+echo "== unit tests, the X11 backend and the end-to-end scenarios under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -L unit --output-on-failure -j"$(nproc)"
+  ctest --test-dir build-asan -L 'unit|e2e' --output-on-failure -j"$(nproc)"
 
 echo "== lint"
 scripts/lint.sh build

@@ -13,9 +13,11 @@
 #include "app/battery_status.h"
 #include "app/command_line.h"
 #include "app/program_options.h"
+#include "app/error_text.h"
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
 #include "instance/mem.h"
+#include "platform/display_identity.h"
 #include "platform/error_box.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -48,7 +50,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     }
     return 0;
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, e.what());
+    platform::ShowErrorBox(kProgramName, ErrorText(e));
     return 1;
   }
 }
@@ -68,13 +70,16 @@ int Run(const std::vector<std::string>& arguments) {
     return 0;
   }
   try {
-    mem::SharedBlockHolder shared_block;
+    const std::optional<std::string> display = platform::CurrentDisplayIdentity();
+    mem::SharedBlockHolder shared_block(mem::BlockNameFor(display));
     // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
     // first, so that a broken exclusion list or display can never keep the running copy alive.
+    // Without a display the launch speaks for every display of the user.
     if (mem::IsRunning()) {
       mem::SetStopRequest(true);
       return 0;
     }
+    if (!display && mem::RequestStopOfEveryCopy()) return 0;
     if (option == ProgramOption::Stop) {
       Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
       return 0;
@@ -84,7 +89,7 @@ int Run(const std::vector<std::string>& arguments) {
                               platform::LoadExclusionList(platform::ExclusionListPath()));
     return RunProgramBlock(arguments, overlay, services);
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, e.what());
+    platform::ShowErrorBox(kProgramName, ErrorText(e));
     return 1;
   }
 }

@@ -1,7 +1,12 @@
 #include "instance/mem.h"
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/shared_memory.h"
 
 namespace tavrel::mem {
 
@@ -12,17 +17,23 @@ std::unique_ptr<TShareStream> g_shared_block;
 constexpr std::int32_t kStopRequestByte = 0;
 constexpr std::int32_t kRunningByte = 1;
 
-bool ReadFlag(std::int32_t index) {
+bool ReadFlag(TShareStream& block, std::int32_t index) {
   std::uint8_t value = 0;
-  SharedBlock().Seek(index, 0);
-  SharedBlock().Read(&value, 1);
+  block.Seek(index, 0);
+  block.Read(&value, 1);
   return value != 0;
 }
 
-void WriteFlag(std::int32_t index, bool flag) {
+void WriteFlag(TShareStream& block, std::int32_t index, bool flag) {
   std::uint8_t value = flag ? 1 : 0;
-  SharedBlock().Seek(index, 0);
-  SharedBlock().Write(&value, 1);
+  block.Seek(index, 0);
+  block.Write(&value, 1);
+}
+
+// A block of this program: kBlockName alone or followed by a display.
+bool IsProgramBlock(const std::string& name) {
+  const std::string display_prefix = std::string(kBlockName) + "@";
+  return name == kBlockName || name.rfind(display_prefix, 0) == 0;
 }
 
 }  // namespace
@@ -39,9 +50,34 @@ TShareStream& SharedBlock() {
   return *g_shared_block;
 }
 
-bool IsRunning() { return ReadFlag(kRunningByte); }
-bool IsStopRequested() { return ReadFlag(kStopRequestByte); }
-void SetRunning(bool value) { WriteFlag(kRunningByte, value); }
-void SetStopRequest(bool value) { WriteFlag(kStopRequestByte, value); }
+std::string BlockNameFor(const std::optional<std::string>& display) {
+  if (!display || display->empty()) return kBlockName;
+  return std::string(kBlockName) + "@" + *display;
+}
+
+bool IsRunning() { return ReadFlag(SharedBlock(), kRunningByte); }
+bool IsStopRequested() { return ReadFlag(SharedBlock(), kStopRequestByte); }
+void SetRunning(bool value) { WriteFlag(SharedBlock(), kRunningByte, value); }
+void SetStopRequest(bool value) { WriteFlag(SharedBlock(), kStopRequestByte, value); }
+
+bool RequestStopOfEveryCopy() {
+  bool any = false;
+  std::exception_ptr first_failure;
+  for (const std::string& name : platform::ListSharedMemory(kBlockName)) {
+    if (!IsProgramBlock(name)) continue;
+    try {
+      // Held only for this look: a block nobody else holds comes up zero-filled, with no copy to stop.
+      TShareStream block(name, kBlockSize);
+      if (ReadFlag(block, kRunningByte)) {
+        WriteFlag(block, kStopRequestByte, true);
+        any = true;
+      }
+    } catch (const platform::EFCreateError&) {
+      if (!first_failure) first_failure = std::current_exception();
+    }
+  }
+  if (first_failure) std::rethrow_exception(first_failure);
+  return any;
+}
 
 }  // namespace tavrel::mem

@@ -1,6 +1,7 @@
 #pragma once
 // The program's shared 2-byte block: byte 0 the stop request, byte 1 the running flag.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "instance/share_stream.h"
@@ -8,9 +9,13 @@
 // mem: the run/stop flags that launches of the program share.
 namespace tavrel::mem {
 
-// The block's name, the same for every launch.
+// The name every block's name starts with; alone, it names the block of a launch without a display.
 inline constexpr char kBlockName[] = "Zuvozur Useing Memory Area";
 inline constexpr std::int32_t kBlockSize = 2;
+
+// The block of the copies on one display (platform::CurrentDisplayIdentity): kBlockName, then "@" and
+// the display when it is not empty. Copies on different displays run side by side.
+std::string BlockNameFor(const std::optional<std::string>& display);
 
 // Keeps this process's use of the shared flag block (SharedBlock) open for as long as it lives; one per
 // process, made before the caption overlay and released after it. Throws EFCreateError when the block
@@ -30,5 +35,9 @@ bool IsRunning();        // a copy of the program runs (byte 1)
 bool IsStopRequested();  // a later launch asked it to stop (byte 0)
 void SetRunning(bool value);
 void SetStopRequest(bool value);
+
+// Asks every running copy of this user to stop, whatever its display; true when one was running.
+// Throws EFCreateError for a block that cannot be opened, after asking the others.
+bool RequestStopOfEveryCopy();
 
 }  // namespace tavrel::mem

@@ -128,6 +128,8 @@ constexpr std::array kRows{
     MessageRow{MessageId::TooDeep, "TooDeep", "入れ子が深すぎます", "Nesting too deep"},
     MessageRow{MessageId::Reentrant, "Reentrant", "スクリプトの実行中にExecuteは呼び出せません",
                "Execute cannot be called while a script is running"},
+    MessageRow{MessageId::StringTooLong, "StringTooLong", "文字列が長すぎます[上限%sバイト]",
+               "String too long [limit %s bytes]"},
     // Arithmetic and conversion errors of the script engine.
     MessageRow{MessageId::DivByZero, "DivByZero", "ゼロによる除算", "Division by zero"},
     MessageRow{MessageId::InvalidOp, "InvalidOp", "不正な浮動小数点数演算命令", "Invalid floating point operation"},
@@ -135,6 +137,8 @@ constexpr std::array kRows{
                "Floating point division by zero"},
     MessageRow{MessageId::FloatOverflow, "FloatOverflow", "浮動小数点数のオーバーフロー", "Floating point overflow"},
     MessageRow{MessageId::NotInteger, "NotInteger", "'%s' は整数ではありません", "'%s' is not a valid integer value"},
+    // An allocation that failed, wherever it happened.
+    MessageRow{MessageId::OutOfMemory, "OutOfMemory", "メモリが不足しています", "Out of memory"},
     // Files; the second word is the system's detail.
     MessageRow{MessageId::FileOpen, "FileOpen", "ファイル[%s]を開けません (%s)", "Cannot open the file [%s] (%s)"},
     MessageRow{MessageId::FileCreate, "FileCreate", "ファイル[%s]を作成できません (%s)",

@@ -28,11 +28,13 @@ enum class MessageId {
   BadExpression,
   TooDeep,
   Reentrant,
+  StringTooLong,
   DivByZero,
   InvalidOp,
   FloatDivByZero,
   FloatOverflow,
   NotInteger,
+  OutOfMemory,
   // Files.
   FileOpen,
   FileCreate,

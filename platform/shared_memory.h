@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrel::platform {
 
@@ -16,5 +17,10 @@ class SharedMemory {
 // Opens the block, creating it zero-filled when no process has it open.
 // Throws EFCreateError when it can be neither created nor opened.
 std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size);
+
+// The names of the blocks of this user that exist now and begin with prefix, in no particular order.
+// Windows cannot list the named objects of a session: it reports the block named prefix itself when
+// one exists.
+std::vector<std::string> ListSharedMemory(const std::string& prefix);
 
 }  // namespace tavrel::platform

@@ -98,15 +98,18 @@ std::string Delete(const TKorvo&, const TParamList& args) {
 
 std::string InputBox(const TKorvo& k, const TParamList& args) {
   if (k.Services().Dialogs == nullptr) return ArgStr(args, 2);
-  return k.Services().Dialogs->InputBox(ArgStr(args, 0), ArgStr(args, 1), ArgStr(args, 2));
+  std::string answer = k.Services().Dialogs->InputBox(ArgStr(args, 0), ArgStr(args, 1), ArgStr(args, 2));
+  CheckStringLength(answer.size(), k.MaxStringLength());
+  return answer;
 }
 
-std::string Insert(const TKorvo&, const TParamList& args) {
+std::string Insert(const TKorvo& k, const TParamList& args) {
   const std::string& source = ArgStr(args, 0);
   std::string s = ArgStr(args, 1);
   const std::int64_t index = ArgInt32(args, 2);
   const auto size = static_cast<std::int64_t>(s.size());
   const std::int64_t at = index < 1 ? 0 : (index > size + 1 ? size : index - 1);
+  CheckStringLength(s.size() + source.size(), k.MaxStringLength());
   s.insert(static_cast<std::size_t>(at), source);
   return s;
 }

@@ -18,4 +18,6 @@ void ThrowScript(MessageId id, std::string_view word) { throw EScriptError(Forma
 
 void ThrowArithmetic(MessageId id) { throw EArithmeticError(FormatMessage(id)); }
 
+void ThrowOutOfMemory() { throw EOutOfMemory(FormatMessage(msg::kOutOfMemory)); }
+
 }  // namespace korvo

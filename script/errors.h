@@ -54,6 +54,11 @@ class EConvertError : public EKorvoBase {
  public:
   using EKorvoBase::EKorvoBase;
 };
+// Memory ran out during a run (the limit on string length keeps scripts themselves from getting here).
+class EOutOfMemory : public EKorvoBase {
+ public:
+  using EKorvoBase::EKorvoBase;
+};
 
 // A catalogue entry under the name the engine's raise sites use: it passes as its MessageId, and reads as
 // its text in the program's message language where a text is expected.
@@ -84,12 +89,16 @@ inline constexpr MessageRef kBadExpression{MessageId::BadExpression};
 inline constexpr MessageRef kTooDeep{MessageId::TooDeep};
 // Execute called again while a script of the same component runs (from a host event).
 inline constexpr MessageRef kReentrant{MessageId::Reentrant};
+// A string that would grow past the engine's limit; the word is the limit in bytes.
+inline constexpr MessageRef kStringTooLong{MessageId::StringTooLong};
 // Arithmetic and conversion errors.
 inline constexpr MessageRef kDivByZero{MessageId::DivByZero};
 inline constexpr MessageRef kInvalidOp{MessageId::InvalidOp};
 inline constexpr MessageRef kFloatDivByZero{MessageId::FloatDivByZero};
 inline constexpr MessageRef kFloatOverflow{MessageId::FloatOverflow};
 inline constexpr MessageRef kNotInteger{MessageId::NotInteger};
+// Any other allocation failure during a run.
+inline constexpr MessageRef kOutOfMemory{MessageId::OutOfMemory};
 }  // namespace msg
 
 // The entry's pattern in the program's message language with its first "%s" replaced by word (an empty
@@ -98,5 +107,6 @@ CatalogueMessage FormatMessage(MessageId id, std::string_view word = {});
 
 [[noreturn]] void ThrowScript(MessageId id, std::string_view word = {});
 [[noreturn]] void ThrowArithmetic(MessageId id);
+[[noreturn]] void ThrowOutOfMemory();
 
 }  // namespace korvo

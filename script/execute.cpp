@@ -1,6 +1,7 @@
 // Execute: one run of Source. Host prototypes and the script's VAR variables are declared afresh,
 // the source is rebuilt into the program text, and the main block goes to the statement executor.
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,15 @@ void TKorvo::Execute() {
   // script holds; such a call is refused and leaves the tables as they are.
   if (FRunning || FNesting > 0) ThrowScript(msg::kReentrant);
   const TRunScope scope(FRunning);
+  // Memory that runs out anywhere in the run ends it with the platform's message.
+  try {
+    RunProgram();
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory();
+  }
+}
 
+void TKorvo::RunProgram() {
   FBreak = false;
   FContinue = false;
   FExit = false;

@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "script/errors.h"
 #include "script/krv_parser.h"
+#include "script/string_limit.h"
 #include "script/tables.h"
 
 namespace tavrel::platform {
@@ -115,6 +116,11 @@ class TKorvo {
   const TRoutineList& FuncList() const { return FFuncList; }
   const TKorvoServices& Services() const { return FServices; }
 
+  // The longest string a run may build: kMaxStringLength unless the host sets another. A string that
+  // would grow past it ends the run with msg::kStringTooLong.
+  std::size_t MaxStringLength() const { return FMaxStringLength; }
+  void SetMaxStringLength(std::size_t Length) { FMaxStringLength = Length; }
+
   // Builds the program text: each line's tokens without comments, one blank apart, lines joined by CR LF.
   static std::string PrepareSource(const TStrings& Lines);
 
@@ -188,6 +194,8 @@ class TKorvo {
 
   TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index, std::uint8_t VarType);
 
+  // Execute's run: declarations afresh, then the main block.
+  void RunProgram();
   // Execute's VAR section.
   void DeclareVarGroup(TKRVParser& P);
 
@@ -206,6 +214,7 @@ class TKorvo {
   TStrings FSource;
   TStrings FDeclarePrototype;
   TKorvoServices FServices;
+  std::size_t FMaxStringLength = kMaxStringLength;
   int FNesting = 0;
   // Set while Execute runs; a nested Execute from a host event is refused.
   bool FRunning = false;

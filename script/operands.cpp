@@ -95,6 +95,7 @@ std::string TKorvo::StrOperand(TKRVParser& P) {
     const TVarRecord& var = FVarList.Item(*at);
     if (var.VarType != vtString) ThrowScript(msg::kVarType, P.Token());
     std::string v = var.IsObject ? ReadObject(*this, StrObjParam, FVarList.Name(*at), var, var.StrValue) : var.StrValue;
+    if (var.IsObject) CheckStringLength(v.size(), FMaxStringLength);
     P.Next();
     return v;
   }

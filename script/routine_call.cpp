@@ -75,8 +75,10 @@ TResult RunHostRoutine(TKorvo& k, const std::string& Name, const TPrototype& Pro
     if (k.StrFuncParam) k.StrFuncParam(Name, Proto.Index, Proto.Params, err, result);
   }
   if (err != 0) k.RaiseHostError(err);
-  // An infinity or NaN from the host is reported like one the engine would have made.
+  // An infinity or NaN from the host is reported like one the engine would have made, and so is a
+  // string past the limit.
   if constexpr (std::is_same_v<TResult, double>) result = CheckedReal(result);
+  if constexpr (std::is_same_v<TResult, std::string>) CheckStringLength(result.size(), k.MaxStringLength());
   return result;
 }
 

@@ -68,7 +68,7 @@ std::string TKorvo::StrRelation(TKRVParser& P) {
 // StrSum -> StrFactor {("+" StrFactor | StringLiteral)}
 std::string TKorvo::StrSum(TKRVParser& P) {
   std::string v = StrFactor(P);
-  while (P.Accept("+") || P.Kind() == tkString) v += StrFactor(P);
+  while (P.Accept("+") || P.Kind() == tkString) AppendBounded(v, StrFactor(P), FMaxStringLength);
   return v;
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/errors.h"
 #include "platform/linux/posix_shared_memory.h"
@@ -146,6 +148,20 @@ SharedMemoryLocation LocateSharedMemory(const std::string& name) {
 
 std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size) {
   return std::make_unique<PosixSharedMemory>(name, size);
+}
+
+std::vector<std::string> ListSharedMemory(const std::string& prefix) {
+  const SharedMemoryLocation where = LocateSharedMemory(prefix);
+  const std::string start = Component(prefix);
+  std::vector<std::string> names;
+  // A folder that is missing or not private holds no block of ours; opening one would say why.
+  if (!PrivateFolderFault(where.folder).empty()) return names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(where.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(start, 0) == 0) names.push_back(std::move(name));
+  }
+  return names;
 }
 
 }  // namespace tavrel::platform

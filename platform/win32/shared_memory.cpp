@@ -44,4 +44,11 @@ std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::siz
   return std::make_unique<Win32SharedMemory>(std::move(mapping), std::move(view), size);
 }
 
+std::vector<std::string> ListSharedMemory(const std::string& prefix) {
+  // Only a test for the one name: listing a session's objects has no documented call.
+  UniqueHandle mapping(::OpenFileMappingA(FILE_MAP_READ, FALSE, prefix.c_str()));
+  if (!mapping) return {};
+  return {prefix};
+}
+
 }  // namespace tavrel::platform

@@ -17,6 +17,7 @@ import time
 import unittest
 
 TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 class Programs:
@@ -66,6 +67,8 @@ class PrivateXServer:
         os.close(read_end)
         self.display = ":" + number.decode().strip()
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": self.display}
+        # A sanitizer build's programs report as the caller asked.
+        self.env.update({k: v for k, v in os.environ.items() if k in SANITIZER_OPTIONS})
         self.wm = None
         if window_manager:
             try:
@@ -75,24 +78,44 @@ class PrivateXServer:
                 raise
 
     def _start_openbox(self, home):
-        """Starts openbox and waits until it announces itself; a start that stalls is retried once."""
+        """Starts openbox and waits until it manages windows; a start that stalls is retried once."""
         log_path = os.path.join(home, "openbox.log")
         for _ in range(2):
             with open(log_path, "ab") as log:
                 self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
                                            stdout=log, stderr=log)
-            if wait_for_quietly(lambda: self.wm.poll() is not None or self._wm_ready(), TIMEOUT / 2) \
-                    and self.wm.poll() is None:
+            if self._wm_manages_windows(TIMEOUT / 2):
                 return
             self.wm.kill()
             self.wm.wait()
         with open(log_path, errors="replace") as log:
             raise RuntimeError("openbox did not start on %s: %s" % (self.display, log.read()[-2000:]))
 
-    def _wm_ready(self):
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+    def _wm_manages_windows(self, timeout):
+        """Whether openbox came to manage windows within timeout. It announces itself first, with a check
+        window that names itself (an openbox killed before leaves its root property behind, naming a window
+        that is gone), and only then takes windows on: a probe window must get managed."""
+        deadline = time.monotonic() + timeout
+        wait_for_quietly(lambda: self.wm.poll() is not None or self._wm_announced(), timeout)
+        if self.wm.poll() is not None or not self._wm_announced():
+            return False
+        probe = Window(self.env, "probe")
+        try:
+            wait_for_quietly(lambda: self.wm.poll() is not None or probe.managed(),
+                             max(0.0, deadline - time.monotonic()))
+            return self.wm.poll() is None and probe.managed()
+        finally:
+            probe.close()
+
+    def _wm_check_window(self, *where):
+        """The window that _NET_SUPPORTING_WM_CHECK names on where (xprop's -root or -id ID), or None."""
+        out = subprocess.run(["xprop", *where, "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                              capture_output=True, text=True).stdout
-        return "window id" in out
+        return out.rsplit("#", 1)[1].strip() if "window id #" in out else None
+
+    def _wm_announced(self):
+        check = self._wm_check_window("-root")
+        return check is not None and self._wm_check_window("-id", check) == check
 
     def kill(self):
         self.xvfb.kill()
@@ -112,7 +135,10 @@ class PrivateXServer:
 class Window:
     """One test window process; its title is read back from the X server."""
 
-    def __init__(self, env, title, wm_name_only=False):
+    def __init__(self, env, title, wm_name_only=False, managed=False):
+        """managed: a window manager runs; the window is ready once it has taken the window on and
+        given it the focus, as openbox does with every new window. Until then an activation of another
+        window could still lose the focus to this one."""
         args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + [title]
         self.wm_name_only = wm_name_only
         self.proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
@@ -120,6 +146,8 @@ class Window:
         if not line.startswith("window "):
             raise RuntimeError("test window did not start")
         self.id = line.split()[1]
+        if managed:
+            wait_for(lambda: self.managed() and self.is_active(), what="window %s to be managed and active" % self.id)
 
     def _command(self, text):
         self.proc.stdin.write((text + "\n").encode())
@@ -138,12 +166,18 @@ class Window:
     def set_title(self, text):
         self._command("title " + text)
 
+    def managed(self):
+        return self._command("managed") == "yes"
+
+    def is_active(self):
+        return self._command("active") == "yes"
+
     def activate(self):
         """Activates the window and waits until it is the active one; a window manager that has only just
         started may miss the first request."""
         def attempt():
             self._command("activate")
-            return wait_for_quietly(lambda: self._command("active") == "yes", 1.0)
+            return wait_for_quietly(self.is_active, 1.0)
         wait_for(attempt, what="window %s to become active" % self.id)
 
     def close(self):
@@ -179,6 +213,7 @@ class Scenario(unittest.TestCase):
             raise
         self.windows = []
         self.launches = []
+        self.more_servers = []
 
     def tearDown(self):
         for proc, err in self.launches:
@@ -188,6 +223,8 @@ class Scenario(unittest.TestCase):
             err.close()
         for w in self.windows:
             w.close()
+        for server in self.more_servers:
+            server.close()
         self.x.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -209,8 +246,16 @@ class Scenario(unittest.TestCase):
             env["DISPLAY"] = display
         return env
 
-    def window(self, title, wm_name_only=False):
-        w = Window(self.x.env, title, wm_name_only)
+    def another_server(self):
+        """A second private X server of the same user, with a window manager when the first has one."""
+        server = PrivateXServer(self.tmp, self.WINDOW_MANAGER)
+        self.more_servers.append(server)
+        return server
+
+    def window(self, title, wm_name_only=False, server=None):
+        """A test window on server (the scenario's first by default)."""
+        server = server or self.x
+        w = Window(server.env, title, wm_name_only, managed=server.wm is not None)
         self.windows.append(w)
         return w
 

@@ -1,5 +1,5 @@
-// Opens the shared flag block under the name given first ("-" for the program's own block, so that
-// scripts need not spell its name) and runs the commands that follow:
+// Opens the shared flag block under the name given first ("-" for the program's own block on $DISPLAY,
+// so that scripts need not spell its name) and runs the commands that follow:
 //   print        prints "stop=S running=R"
 //   set-running  sets the running flag
 //   set-stop     sets the stop request
@@ -11,13 +11,15 @@
 #include <string>
 
 #include "instance/mem.h"
+#include "platform/display_identity.h"
 #include "platform/errors.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   try {
     const std::string name = argv[1];
-    tavrel::mem::SharedBlockHolder holder(name == "-" ? tavrel::mem::kBlockName : name);
+    tavrel::mem::SharedBlockHolder holder(
+        name == "-" ? tavrel::mem::BlockNameFor(tavrel::platform::CurrentDisplayIdentity()) : name);
     for (int i = 2; i < argc; ++i) {
       std::string command = argv[i];
       if (command == "print") {

@@ -156,6 +156,39 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Each display has a block of its own; a launch without a display reaches the running copy of every
+// display, and nothing but the program's blocks.
+TEST_F(SharedBlockTest, EveryDisplayHasItsOwnBlockAndAllCanBeStoppedAtOnce) {
+  EXPECT_EQ(mem::BlockNameFor(std::nullopt), mem::kBlockName);
+  EXPECT_EQ(mem::BlockNameFor(":0"), std::string(mem::kBlockName) + "@:0");
+  std::ofstream(dir_ / "unrelated") << "keep";
+
+  Probe first({"set-running", "hold"}, mem::BlockNameFor(":0"));
+  Probe second({"set-running", "hold"}, mem::BlockNameFor("other.example:1"));
+  Probe idle({"hold"}, mem::BlockNameFor(":2"));
+  for (Probe* p : {&first, &second, &idle}) ASSERT_EQ(p->Line(), "ready");
+  Probe beside({"print"}, mem::BlockNameFor(":2"));
+  EXPECT_EQ(beside.Line(), "stop=0 running=0");
+  EXPECT_EQ(beside.Finish(), 0);
+
+  {
+    mem::SharedBlockHolder own(mem::BlockNameFor(std::nullopt));
+    EXPECT_TRUE(mem::RequestStopOfEveryCopy());
+  }
+  const std::pair<std::string, const char*> expected[] = {{mem::BlockNameFor(":0"), "stop=1 running=1"},
+                                                          {mem::BlockNameFor("other.example:1"), "stop=1 running=1"},
+                                                          {mem::BlockNameFor(":2"), "stop=0 running=0"}};
+  for (const auto& [name, flags] : expected) {
+    Probe look({"print"}, name);
+    EXPECT_EQ(look.Line(), flags) << name;
+    EXPECT_EQ(look.Finish(), 0);
+  }
+  EXPECT_EQ(ReadAll(dir_ / "unrelated"), "keep");
+
+  for (Probe* p : {&first, &second, &idle}) EXPECT_EQ(p->Finish(), 0);
+  EXPECT_FALSE(mem::RequestStopOfEveryCopy());
+}
+
 // What sits under the block's name before the first launch, and what that launch must make of it.
 struct BlockFileCase {
   const char* name;

@@ -4,6 +4,7 @@
 //   // expect output: TEXT         the next line printed with Print, in order
 //   // expect error: MESSAGE       the run ends with this message
 //   // runs: N                     Execute N times (default 1); expectations hold after the last run
+//   // string limit: N             the longest string the run may build (default the engine's own)
 // The host publishes what the caption host publishes, with fixed values, and serves Print.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct Program {
   std::vector<std::string> output;
   std::string error;
   int runs = 1;
+  std::size_t string_limit = kMaxStringLength;
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
@@ -72,6 +74,8 @@ Program Load(const fs::path& path) {
       p.values.emplace_back(Trimmed(rest.substr(0, eq)), Unescaped(Trimmed(rest.substr(eq + 1))));
     } else if (note.rfind("runs: ", 0) == 0) {
       p.runs = std::stoi(note.substr(6));
+    } else if (note.rfind("string limit: ", 0) == 0) {
+      p.string_limit = std::stoull(note.substr(14));
     }
   }
   return p;
@@ -94,6 +98,7 @@ TEST_P(Programs, RunAsExpected) {
   const Program& p = GetParam();
   ASSERT_FALSE(p.values.empty() && p.output.empty() && p.error.empty()) << "no expectation in " << p.name;
   TKorvo k;
+  k.SetMaxStringLength(p.string_limit);
   std::vector<std::string> printed;
   k.DeclarePrototype() = {"procedure Print(S:String);Index 1;"};
   k.ProcParam = [&](const std::string&, std::int32_t, const TParamList& args, std::int32_t& err) {

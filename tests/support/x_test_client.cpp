@@ -62,7 +62,9 @@ xcb_window_t XTestClient::ShowWindow(std::string_view title, TitleKind kind) {
   Map(wnd);
   const bool managed = WindowManagerRuns();
   const bool shown = WaitUntil([&] {
-    if (managed) return WmState(wnd) == kNormal;
+    // The window manager's work on a new window ends with giving it the focus; a window activated
+    // before that could lose the focus to this one again.
+    if (managed) return WmState(wnd) == kNormal && ActiveWindow() == wnd;
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, wnd), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;

@@ -46,7 +46,7 @@ class XTestClient {
   xcb_window_t CreateWindow(std::string_view title, TitleKind kind = TitleKind::kNetWmName,
                             xcb_window_t parent = XCB_WINDOW_NONE);
   // Creates and maps a top-level window and waits until it is viewable (and, with a window manager,
-  // managed).
+  // managed and given the focus, as openbox does with every new window).
   xcb_window_t ShowWindow(std::string_view title, TitleKind kind = TitleKind::kNetWmName);
   void Map(xcb_window_t wnd);
   void Unmap(xcb_window_t wnd);

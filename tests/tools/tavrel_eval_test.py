@@ -100,6 +100,9 @@ class Errors(EvalCase):
             ("BEGIN ScVer := 1 END.", "読取専用オブジェクトには代入できません[ScVer]"),
             ("VAR SLifePer: Integer; BEGIN END.", "変数/定数名の重複定義[SLifePer]"),
             ("BEGIN result := IntToStr(1 div 0) END.", "ゼロによる除算"),
+            # A string doubled without end stops at the documented limit of 256 MiB.
+            ("BEGIN result := 'ab'; WHILE True DO result := result + result END.",
+             "文字列が長すぎます[上限268435456バイト]"),
             # Print is declared but nothing serves it: the run ends with an empty message.
             ("BEGIN Print('hello') END.", ""),
         ]

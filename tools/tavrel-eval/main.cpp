@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/battery_status.h"
+#include "app/error_text.h"
 #include "app/program_options.h"
 #include "app/script_host.h"
 #include "app/script_services.h"
@@ -176,7 +177,7 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "tavrel-eval: %s\n\n%s", e.text().c_str(), Usage());
     return kUsageError;
   } catch (const std::exception& e) {
-    const std::string text = FormatText(MessageId::EvalUnreadableScript, {e.what()});
+    const std::string text = FormatText(MessageId::EvalUnreadableScript, {ErrorText(e)});
     std::fprintf(stderr, "tavrel-eval: %s\n", text.c_str());
     return kUsageError;
   }
@@ -204,7 +205,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s\n", ErrorText(e).c_str());
     return kScriptFailed;
   }
 }

@@ -49,13 +49,21 @@ class ScriptMode(harness.Scenario):
         self.assertEqual(self.finish(proc)[0], 0)
         self.assertEqual(editor.title(), "Editor")
 
-    def test_script_failing_on_its_first_run_ends_with_its_message(self):
-        script = self.write_script("BEGIN result := ' x'; result := IntToStr(SLifePer div 0) END.")
+    def test_script_failing_on_a_later_run_ends_with_its_message_and_the_title_restored(self):
+        script = self.write_script(
+            "BEGIN\n"
+            "  result := ' x';\n"
+            "  IF SLifePer < 50 THEN result := IntToStr(SLifePer div 0);\n"
+            "END.\n")
         editor = self.window("Editor")
         editor.activate()
         proc = self.start(script)
-        # The message waits in an error box titled with the program's name until the user closes it.
+        self.expect_title(editor, "Editor x")
+        self.set_power(online=0, status="Discharging", capacity=45)
+        # The message waits in an error box titled with the program's name until the user closes it; the
+        # text is out of the title before the box shows.
         box = self.wait_for_window("^tavrel$")
+        self.assertEqual(editor.title(), "Editor")
         time.sleep(0.5)
         self.assertIsNone(proc.poll(), "tavrel must wait for the error box")
         self.answer_error_box(box)

@@ -17,7 +17,16 @@ import tavrel_harness as harness  # noqa: E402
 BLOCK = "-"  # the probe's word for the program's own shared flag block
 
 
-class WithWindowManager(harness.Scenario):
+class Scenario(harness.Scenario):
+    def flags(self, display=None):
+        """The shared flags of the copies on display (the scenario's server by default), as the probe
+        prints them."""
+        out = subprocess.run([harness.Programs.probe, BLOCK, "print"], env=self.env(display), capture_output=True,
+                             text=True, timeout=harness.TIMEOUT)
+        return out.stdout.strip()
+
+
+class WithWindowManager(Scenario):
     def test_follows_power_and_focus_and_skips_excluded_windows(self):
         os.makedirs(os.path.join(self.config, "tavrel"))
         with open(os.path.join(self.config, "tavrel", "tavrel.tvx"), "w") as f:
@@ -120,8 +129,6 @@ class WithWindowManager(harness.Scenario):
 
 
     def test_options_answer_and_stop_only_when_asked(self):
-        flags = lambda: subprocess.run([harness.Programs.probe, BLOCK, "print"], env=self.env(),
-                                       capture_output=True, text=True).stdout.strip()
         listing = os.path.join(self.config, "tavrel", "tavrel.tvx")
         # Nothing runs: each answers, and none starts the overlay.
         code, out, err = self.answer("--version")
@@ -132,7 +139,7 @@ class WithWindowManager(harness.Scenario):
         for word in (listing, "--stop", "--help", "--version"):
             self.assertIn(word, out)
         self.assertEqual(self.answer("--stop"), (0, "tavrel は実行されていません\n", ""))
-        self.assertEqual(flags(), "stop=0 running=0")
+        self.assertEqual(self.flags(), "stop=0 running=0")
 
         editor = self.window("Editor")
         editor.activate()
@@ -143,7 +150,7 @@ class WithWindowManager(harness.Scenario):
             code, out, err = self.answer(*args)
             self.assertEqual((code, err), (0, ""), args)
             self.assertTrue(out, args)
-            self.assertEqual(flags(), "stop=0 running=1", args)
+            self.assertEqual(self.flags(), "stop=0 running=1", args)
         # --stop stops it, as a second launch does.
         self.assertEqual(self.answer("--stop"), (0, "", ""))
         self.assertEqual(self.finish(first)[0], 0)
@@ -166,7 +173,7 @@ class WithWindowManager(harness.Scenario):
                 self.assertIn("tavrel: " + expected, err)
 
 
-class WithoutWindowManager(harness.Scenario):
+class WithoutWindowManager(Scenario):
     WINDOW_MANAGER = False
 
     def test_input_focus_decides_the_window(self):
@@ -184,20 +191,48 @@ class WithoutWindowManager(harness.Scenario):
 
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)
-        # Another user of the shared block keeps it alive, so a running flag set by mistake would stay.
-        holder = subprocess.Popen([harness.Programs.probe, BLOCK, "hold"], env=self.env(), stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True)
+        # Another user of that display's shared block keeps it alive, so a running flag set by mistake
+        # would stay.
+        holder = subprocess.Popen([harness.Programs.probe, BLOCK, "hold"], env=self.env(missing),
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
             self.assertEqual(holder.stdout.readline().strip(), "ready")
             code, err = self.finish(self.start(display=missing))
             self.assertEqual(code, 1)
             self.assertIn(missing, err)
-            flags = subprocess.run([harness.Programs.probe, BLOCK, "print"], env=self.env(), capture_output=True, text=True)
-            self.assertEqual(flags.stdout.strip(), "stop=0 running=0")
+            self.assertEqual(self.flags(missing), "stop=0 running=0")
         finally:
             holder.stdin.close()
             holder.wait(timeout=harness.TIMEOUT)
             holder.stdout.close()
+
+
+class TwoDisplays(Scenario):
+    def test_one_copy_per_display_and_a_launch_stops_only_its_own(self):
+        other = self.another_server()
+        first_window = self.window("First")
+        second_window = self.window("Second", server=other)
+        first = self.start()
+        second = self.start(display=other.display)
+        self.expect_title(first_window, "First  - AC 87% Charging")
+        self.expect_title(second_window, "Second  - AC 87% Charging")
+
+        # A launch on the second display, spelled with its transport and screen, stops the copy there.
+        self.assertEqual(self.finish(self.start(display="unix" + other.display + ".0")), (0, ""))
+        self.assertEqual(self.finish(second)[0], 0)
+        self.assertEqual(second_window.title(), "Second")
+        # The first copy was not asked and runs on.
+        self.assertEqual(self.flags(), "stop=0 running=1")
+        self.set_power(online=0, status="Discharging", capacity=45)
+        self.expect_title(first_window, "First  - DC 45%")
+
+        # Without a display a launch stops the copies of every display.
+        again = self.start(display=other.display)
+        self.expect_title(second_window, "Second  - DC 45%")
+        self.assertEqual(self.finish(self.start(display="")), (0, ""))
+        self.assertEqual(self.finish(first)[0], 0)
+        self.assertEqual(self.finish(again)[0], 0)
+        self.assertEqual([first_window.title(), second_window.title()], ["First", "Second"])
 
 
 if __name__ == "__main__":

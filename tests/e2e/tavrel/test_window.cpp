@@ -5,6 +5,7 @@
 //   get          prints "net=HEX wm=HEX" (the two title properties as hex bytes, "-" when absent)
 //   active       prints "yes" when the window is the active one (_NET_ACTIVE_WINDOW with a window
 //                manager, the input focus without one), else "no"
+//   managed      prints "yes" when a window manager has taken the window on (WM_STATE Normal), else "no"
 //   quit
 // Every command is answered with a line once the server has processed it. Prints "window 0xID" first.
 #include <xcb/xcb.h>
@@ -121,6 +122,18 @@ int main(int argc, char** argv) {
         free(focus);
       }
       std::printf("%s\n", active == g_window ? "yes" : "no");
+      std::fflush(stdout);
+      continue;
+    } else if (line == "managed") {
+      bool managed = false;
+      const xcb_atom_t wm_state = Atom("WM_STATE");
+      auto cookie = xcb_get_property(g_conn, 0, g_window, wm_state, wm_state, 0, 2);
+      if (xcb_get_property_reply_t* reply = xcb_get_property_reply(g_conn, cookie, nullptr)) {
+        managed =
+            xcb_get_property_value_length(reply) >= 4 && *static_cast<uint32_t*>(xcb_get_property_value(reply)) == 1;
+        free(reply);
+      }
+      std::printf("%s\n", managed ? "yes" : "no");
       std::fflush(stdout);
       continue;
     } else if (line == "get") {

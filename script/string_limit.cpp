@@ -1,0 +1,11 @@
+#include "script/string_limit.h"
+
+#include <string>
+
+#include "script/errors.h"
+
+namespace korvo {
+
+void ThrowStringTooLong(std::size_t limit) { ThrowScript(msg::kStringTooLong, std::to_string(limit)); }
+
+}  // namespace korvo
