@@ -1,5 +1,5 @@
 #pragma once
-// The five window operations the caption overlay works through.
+// The window operations the caption overlay works through.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +19,16 @@ class WindowSystem {
   virtual bool IsWindowVisible(WindowHandle wnd) = 0;
   // The title as bytes; empty for a window that no longer exists.
   virtual std::string GetWindowText(WindowHandle wnd) = 0;
-  // Failures (a window that has gone) are ignored.
+  // Writes a title without our text: the window's own again. Failures (a window that has gone) are
+  // ignored, here and below.
   virtual void SetWindowText(WindowHandle wnd, std::string_view text) = 0;
+  // Writes a title that holds inserted, our text. A backend that can keeps the window's own title
+  // beside it, so that SetWindowText with that title puts it back exactly and a copy started after a
+  // crash can take the text out again.
+  virtual void SetSplicedWindowText(WindowHandle wnd, std::string_view text, std::string_view inserted) {
+    static_cast<void>(inserted);
+    SetWindowText(wnd, text);
+  }
 };
 
 }  // namespace tavrel::platform

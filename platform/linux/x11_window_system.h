@@ -34,7 +34,11 @@ class X11WindowSystem final : public Desktop {
   WindowHandle GetForegroundWindow() override;
   bool IsWindowVisible(WindowHandle wnd) override;
   std::string GetWindowText(WindowHandle wnd) override;
+  // Titles keep the window's own types; the window's own title goes back exactly as it was, and a
+  // record on the window lets RepairTitles in a later copy do so after a crash.
   void SetWindowText(WindowHandle wnd, std::string_view text) override;
+  void SetSplicedWindowText(WindowHandle wnd, std::string_view text, std::string_view inserted) override;
+  void RepairTitles() override;
 
   // Drains pending events of the connection, when one is open.
   void ProcessMessages() override;

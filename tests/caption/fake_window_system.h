@@ -44,6 +44,8 @@ class FakeWindowSystem : public platform::WindowSystem {
 
   int reads = 0;
   std::vector<Write> writes;
+  // Beside each write, the text the overlay said it inserted (empty for a title without it).
+  std::vector<std::string> inserted;
 
   platform::WindowHandle GetForegroundWindow() override {
     Check();
@@ -64,7 +66,13 @@ class FakeWindowSystem : public platform::WindowSystem {
   }
   void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
     Check();
+    SetSplicedWindowText(wnd, text, {});
+  }
+  void SetSplicedWindowText(platform::WindowHandle wnd, std::string_view text,
+                            std::string_view inserted_text) override {
+    Check();
     writes.push_back({wnd, std::string(text)});
+    inserted.emplace_back(inserted_text);
     const auto it = windows_.find(wnd);
     if (it != windows_.end()) it->second.title.assign(text);
   }
