@@ -112,9 +112,12 @@ class PrivateXServer:
 class Window:
     """One test window process; its title is read back from the X server."""
 
-    def __init__(self, env, title, wm_name_only=False):
-        args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + [title]
+    def __init__(self, env, title, wm_name_only=False, latin1=False):
+        """wm_name_only: the title lives in WM_NAME only, typed STRING; latin1: its bytes there are Latin-1."""
+        args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + (["--latin1"] if latin1 else [])
+        args.append(title)
         self.wm_name_only = wm_name_only
+        self.latin1 = latin1
         self.proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.proc.stdout.readline().decode()
         if not line.startswith("window "):
@@ -129,7 +132,13 @@ class Window:
     def properties(self):
         """(_NET_WM_NAME, WM_NAME) as text, None where absent."""
         fields = dict(part.split("=", 1) for part in self._command("get").split())
-        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode() for k in ("net", "wm"))
+        encodings = {"net": "utf-8", "wm": "latin-1" if self.latin1 else "utf-8"}
+        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode(encodings[k]) for k in ("net", "wm"))
+
+    def types(self):
+        """(_NET_WM_NAME, WM_NAME) type names, None where absent."""
+        fields = dict(part.split("=", 1) for part in self._command("types").split())
+        return tuple(None if fields[k] == "-" else fields[k] for k in ("net", "wm"))
 
     def title(self):
         net, wm = self.properties()
@@ -209,8 +218,8 @@ class Scenario(unittest.TestCase):
             env["DISPLAY"] = display
         return env
 
-    def window(self, title, wm_name_only=False):
-        w = Window(self.x.env, title, wm_name_only)
+    def window(self, title, wm_name_only=False, latin1=False):
+        w = Window(self.x.env, title, wm_name_only, latin1)
         self.windows.append(w)
         return w
 
