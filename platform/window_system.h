@@ -22,11 +22,13 @@ class WindowSystem {
   // Writes a title without our text: the window's own again. Failures (a window that has gone) are
   // ignored, here and below.
   virtual void SetWindowText(WindowHandle wnd, std::string_view text) = 0;
-  // Writes a title that holds inserted, our text. A backend that can keeps the window's own title
-  // beside it, so that SetWindowText with that title puts it back exactly and a copy started after a
-  // crash can take the text out again.
-  virtual void SetSplicedWindowText(WindowHandle wnd, std::string_view text, std::string_view inserted) {
-    static_cast<void>(inserted);
+  // Writes the title prefix + inserted + suffix, where inserted is our text. A backend that can keeps
+  // the window's own title beside it, so that SetWindowText with that title puts it back exactly, and
+  // leaves a record on the window from which a copy started after a crash can take the text out again.
+  virtual void SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
+                                    std::string_view suffix) {
+    std::string text(prefix);
+    text.append(inserted).append(suffix);
     SetWindowText(wnd, text);
   }
 };

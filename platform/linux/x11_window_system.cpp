@@ -401,9 +401,14 @@ std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
   return title;
 }
 
-void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) { SetSplicedWindowText(wnd, text, {}); }
+void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) { WriteTitle(wnd, text, {}); }
 
-void X11WindowSystem::SetSplicedWindowText(WindowHandle wnd, std::string_view text, std::string_view inserted) {
+void X11WindowSystem::SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
+                                           std::string_view suffix) {
+  WriteTitle(wnd, std::string(prefix).append(inserted).append(suffix), inserted);
+}
+
+void X11WindowSystem::WriteTitle(WindowHandle wnd, std::string_view text, std::string_view inserted) {
   Connection* connection = Use();
   if (!connection) return;
   connection->SetTitle(ToXid(wnd), text, inserted);

@@ -66,15 +66,15 @@ class FakeWindowSystem : public platform::WindowSystem {
   }
   void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
     Check();
-    SetSplicedWindowText(wnd, text, {});
-  }
-  void SetSplicedWindowText(platform::WindowHandle wnd, std::string_view text,
-                            std::string_view inserted_text) override {
-    Check();
     writes.push_back({wnd, std::string(text)});
-    inserted.emplace_back(inserted_text);
+    inserted.emplace_back();
     const auto it = windows_.find(wnd);
     if (it != windows_.end()) it->second.title.assign(text);
+  }
+  void SetSplicedWindowText(platform::WindowHandle wnd, std::string_view prefix, std::string_view inserted_text,
+                            std::string_view suffix) override {
+    SetWindowText(wnd, std::string(prefix).append(inserted_text).append(suffix));
+    inserted.back().assign(inserted_text);
   }
 
  private:

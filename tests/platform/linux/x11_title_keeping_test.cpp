@@ -100,7 +100,7 @@ TEST_P(TitleKeepingTest, RestoreGivesBackTypeFormatAndBytesAndSplicesKeepTheType
     ASSERT_EQ(windows->GetWindowText(wnd), c.read);
 
     const std::string spliced = c.read + c.text;
-    windows->SetSplicedWindowText(wnd, spliced, c.text);
+    windows->SetSplicedWindowText(wnd, c.read, c.text, {});
     EXPECT_EQ(windows->GetWindowText(wnd), spliced);
     const std::optional<Property> wm_name = client.GetProperty(wnd, "WM_NAME");
     ASSERT_TRUE(wm_name);
@@ -124,10 +124,10 @@ TEST_P(TitleKeepingTest, RestoreGivesBackTypeFormatAndBytesAndSplicesKeepTheType
 // other still comes back as it was before the splice.
 TEST_P(TitleKeepingTest, APropertyTheWindowChangesWhileSplicedIsItsOwnAfterwards) {
   const auto wnd = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor (legacy)"});
-  windows->SetSplicedWindowText(wnd, "Editor" + kText, kText);
+  windows->SetSplicedWindowText(wnd, "Editor", kText, {});
   client.SetProperty(wnd, "_NET_WM_NAME", "UTF8_STRING", 8, "Editor*");
   ASSERT_EQ(windows->GetWindowText(wnd), "Editor*");
-  windows->SetSplicedWindowText(wnd, "Editor*" + kText, kText);
+  windows->SetSplicedWindowText(wnd, "Editor*", kText, {});
   EXPECT_EQ(client.GetProperty(wnd, "WM_NAME")->type, "STRING");
   windows->SetWindowText(wnd, "Editor*");
   ExpectHolds(wnd, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor*"});
@@ -139,9 +139,9 @@ TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) 
   const auto untouched = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"});
   const auto retitled = WindowWith(std::nullopt, Raw{"STRING", 8, "Mail"});
   const auto cyrillic = WindowWith(std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"});
-  windows->SetSplicedWindowText(untouched, "Editor" + kText, kText);
-  windows->SetSplicedWindowText(retitled, "Mail" + kText, kText);
-  windows->SetSplicedWindowText(cyrillic, "\u041F\u0440\u0438" + kText, kText);
+  windows->SetSplicedWindowText(untouched, "Editor", kText, {});
+  windows->SetSplicedWindowText(retitled, "Mail", kText, {});
+  windows->SetSplicedWindowText(cyrillic, "\u041F\u0440\u0438", kText, {});
   windows.reset();
   client.SetProperty(retitled, "WM_NAME", "STRING", 8, "Mail (2)");
 
@@ -188,19 +188,19 @@ TEST_P(TitleKeepingTest, MalformedForeignOrHugeRecordsAreRemovedUntrusted) {
 // Windows going away while titles are written or records repaired: no error reaches the caller.
 TEST_P(TitleKeepingTest, WindowsVanishingDuringWritesAndRepairAreHarmless) {
   const auto gone = WindowWith(std::nullopt, Raw{"STRING", 8, "Gone"});
-  windows->SetSplicedWindowText(gone, "Gone" + kText, kText);
+  windows->SetSplicedWindowText(gone, "Gone", kText, {});
   client.Destroy(gone);
-  EXPECT_NO_THROW(windows->SetSplicedWindowText(gone, "Gone" + kText, kText));
+  EXPECT_NO_THROW(windows->SetSplicedWindowText(gone, "Gone", kText, {}));
   EXPECT_NO_THROW(windows->SetWindowText(gone, "Gone"));
 
   std::vector<xcb_window_t> doomed;
   for (int i = 0; i < 200; ++i) {
     const auto wnd = client.CreateWindow("Doomed", TitleKind::kWmNameOnly);
-    windows->SetSplicedWindowText(wnd, "Doomed" + kText, kText);
+    windows->SetSplicedWindowText(wnd, "Doomed", kText, {});
     doomed.push_back(wnd);
   }
   const auto survivor = WindowWith(std::nullopt, Raw{"STRING", 8, "Survivor"});
-  windows->SetSplicedWindowText(survivor, "Survivor" + kText, kText);
+  windows->SetSplicedWindowText(survivor, "Survivor", kText, {});
   windows.reset();
   X11WindowSystem next(server.Display());
   std::thread destroyer([&] {
