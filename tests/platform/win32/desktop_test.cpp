@@ -33,9 +33,8 @@ TEST(Win32Desktop, TitlesReadAndWrittenThroughTheWindowCalls) {
 TEST(Win32Desktop, RestoreGivesBackTheWideTitleAndTheRecordGoes) {
   WindowThread windows;
   Win32Desktop desktop;
-  HWND editor = windows.Create("Editor");
   const std::wstring own = L"Editor \u0416\u2713";
-  ASSERT_TRUE(::SetWindowTextW(editor, own.c_str()));
+  HWND editor = windows.CreateUnicode(own);
   const std::string ansi = desktop.GetWindowText(Handle(editor));
   desktop.SetSplicedWindowText(Handle(editor), ansi, "  - AC 87%", "");
   EXPECT_EQ(desktop.GetWindowText(Handle(editor)), ansi + "  - AC 87%");
