@@ -38,6 +38,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
     // Without a display there is nothing to serve; say so before announcing ourselves as running.
     services.desktop->Open();
+    services.desktop->RepairTitles();
     mem::SetRunning(true);
 
     TBatteryStatus status(*services.power);

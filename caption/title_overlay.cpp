@@ -144,7 +144,11 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       FSegments.SetItem(TLiStr::kInserted, inserted);
       continue;
     }
-    FWindows.SetWindowText(wnd, FSegments.Join());
+    if (text.empty()) {
+      FWindows.SetWindowText(wnd, FSegments.Join());
+    } else {
+      FWindows.SetSplicedWindowText(wnd, FSegments.GetItem(TLiStr::kPrefix), text, FSegments.GetItem(TLiStr::kSuffix));
+    }
     break;
   }
   if (text.empty()) FSegments.Clear();
@@ -154,7 +158,7 @@ void TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption
   FSegments.SetItem(TLiStr::kSuffix, {});
   FSegments.SetItem(TLiStr::kPrefix, caption);
   FSegments.SetItem(TLiStr::kInserted, text);
-  if (!text.empty()) FWindows.SetWindowText(wnd, caption + text);
+  if (!text.empty()) FWindows.SetSplicedWindowText(wnd, caption, text, {});
 }
 
 void TAdtitle::Restore(platform::WindowHandle wnd) {

@@ -21,6 +21,9 @@ class Desktop : public WindowSystem, public MessagePump {
   // Connects now; the window operations otherwise connect on first use. Throws PlatformError naming
   // the display when it cannot be reached; does nothing when already connected.
   virtual void Open() = 0;
+  // Takes the text a copy that ended without cleaning up left in titles out again, where the title
+  // still is what that copy wrote; called once the desktop is open, before the first splice.
+  virtual void RepairTitles() {}
 };
 
 // One of each service, owned together. Members are created cheaply: nothing connects or loads a

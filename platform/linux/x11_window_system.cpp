@@ -13,11 +13,14 @@
 
 #include "platform/errors.h"
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/linux/x11_display.h"
 #include "platform/linux/x11_property_cache.h"
 #include "platform/linux/x11_text.h"
+#include "platform/linux/x11_title_keeper.h"
+#include "platform/linux/x11_title_properties.h"
+#include "platform/linux/x11_title_record.h"
 #include "platform/linux/xcb_reply.h"
 #include "platform/messages.h"
-#include "platform/nul_end.h"
 
 namespace tavrel::platform {
 namespace {
@@ -26,11 +29,6 @@ using x11::Fetch;
 using x11::XcbReply;
 using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
-// A title is read in pieces of this many 32-bit units until the server has no bytes left, so that it
-// comes whole whatever its length: a cut title, spliced and written back, would lose its end. One
-// piece holds a little more than the longest title the overlay splices, so such a title is always read
-// in one request, never pieced together from two versions.
-constexpr std::uint32_t kTitlePieceLongs = (1 << 14) + 1;
 // Windows looked at when searching a frame for its client.
 constexpr int kMaxFrameSearch = 1024;
 // Ancestors walked from the focus up to the top level.
@@ -52,6 +50,7 @@ struct Atoms {
   xcb_atom_t utf8_string = XCB_ATOM_NONE;
   xcb_atom_t compound_text = XCB_ATOM_NONE;
   xcb_atom_t wm_state = XCB_ATOM_NONE;
+  xcb_atom_t title_record = XCB_ATOM_NONE;
 };
 
 std::string OpenFailedMessage(const std::string& display) { return FormatText(MessageId::DisplayOpen, {display}); }
@@ -71,26 +70,16 @@ std::uint32_t FirstCardinal(const PropertyReply& reply, xcb_atom_t type) {
   return value;
 }
 
-// A whole 8-bit property: its type, and its bytes up to the first NUL as a window text would end.
-struct TextProperty {
-  xcb_atom_t type = XCB_ATOM_NONE;
-  std::string bytes;
-  bool whole = true;  // false: it changed while its pieces were read, and what was read is its start
-};
-
-std::string ValueBytes(const PropertyReply& reply) {
-  const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  return std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-}
-
 }  // namespace
 
 class X11WindowSystem::Connection {
  public:
   static std::unique_ptr<Connection> Connect(const std::string& display_name) {
-    int screen_number = 0;
-    xcb_connection_t* c = xcb_connect(display_name.empty() ? nullptr : display_name.c_str(), &screen_number);
-    auto connection = std::make_unique<Connection>(c, display_name);
+    std::unique_ptr<x11::SharedDisplay> display = x11::SharedDisplay::Open(display_name);
+    if (!display) throw PlatformError(OpenFailedMessage(display_name));
+    const int screen_number = display->DefaultScreenNumber();
+    auto connection = std::make_unique<Connection>(std::move(display), display_name);
+    xcb_connection_t* c = connection->c_;
     if (xcb_connection_has_error(c)) throw PlatformError(OpenFailedMessage(display_name));
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screen_number && it.rem > 0; ++i) xcb_screen_next(&it);
@@ -101,17 +90,21 @@ class X11WindowSystem::Connection {
     connection->cache_.emplace(connection->root_,
                                x11::PropertyCache::Atoms{atoms.net_supporting_wm_check, atoms.net_supported,
                                                          atoms.net_active_window, atoms.net_wm_name, atoms.wm_state});
+    connection->codec_.emplace(connection->display_link_->Xlib());
+    connection->keeper_.emplace(c, *connection->codec_, connection->TitleAtoms(), atoms.title_record);
     // The root's properties name the window manager and the active window.
     const std::uint32_t root_mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, connection->root_, XCB_CW_EVENT_MASK, &root_mask);
     return connection;
   }
 
-  // Takes over c, which xcb_connect returned (possibly in its error state).
-  Connection(xcb_connection_t* c, std::string display) : c_(c), display_(std::move(display)) {}
+  Connection(std::unique_ptr<x11::SharedDisplay> display_link, std::string display)
+      : display_link_(std::move(display_link)), c_(display_link_->Xcb()), display_(std::move(display)) {}
   ~Connection() {
     SigpipeGuard guard;
-    xcb_disconnect(c_);
+    keeper_.reset();
+    codec_.reset();
+    display_link_.reset();
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -128,6 +121,8 @@ class X11WindowSystem::Connection {
     while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
       const x11::XcbReply<xcb_generic_event_t> owned(event);
       cache_->Apply(*event);
+      if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
+        keeper_->Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
     }
   }
 
@@ -181,39 +176,27 @@ class X11WindowSystem::Connection {
     if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->text;
     SigpipeGuard guard;
     WatchOnce(wnd);
-    const auto net_cookie = GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, kTitlePieceLongs);
-    const auto legacy_cookie = GetProperty(wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitlePieceLongs);
-    const PropertyReply net = Fetch(xcb_get_property_reply, c_, net_cookie);
-    const PropertyReply legacy = Fetch(xcb_get_property_reply, c_, legacy_cookie);
-    if (!net) return {};  // gone, and not kept: the id may come back
-    x11::PropertyCache::Title title{{}, net->type != XCB_ATOM_NONE};
-    const std::optional<TextProperty> text =
-        title.has_net_wm_name ? WholeText(wnd, atoms_.net_wm_name, net) : WholeText(wnd, XCB_ATOM_WM_NAME, legacy);
-    if (!text) return {};  // gone while read
-    title.text = title.has_net_wm_name ? text->bytes : LegacyTitle(*text);
-    if (text->whole) cache_->SetTitle(wnd, title);
+    const std::optional<x11::TitleRead> read = x11::ReadTitleProperties(c_, wnd, TitleAtoms());
+    if (!read) return {};  // gone, and not kept: the id may come back
+    x11::PropertyCache::Title title{x11::TitleText(read->properties, TitleAtoms(), *codec_),
+                                    read->properties.net_wm_name.Present()};
+    // A title that changed while its pieces were read is not kept: its change event has it read again.
+    if (read->whole) cache_->SetTitle(wnd, title);
     return title.text;
   }
 
-  void SetTitle(xcb_window_t wnd, std::string_view text) {
+  // inserted: our text in the title, empty for the window's own title.
+  void SetTitle(xcb_window_t wnd, std::string_view text, std::string_view inserted) {
     if (wnd == XCB_WINDOW_NONE) return;
     SigpipeGuard guard;
-    // A request longer than the server takes would close the connection: leave such a title alone.
-    const std::uint64_t max_bytes = std::uint64_t{xcb_get_maximum_request_length(c_)} * 4;
-    if (text.size() + 64 > max_bytes) return;
-    const std::optional<bool> has_net_wm_name = HasNetWmName(wnd);
-    if (!has_net_wm_name) return;  // gone
-    const auto length = static_cast<std::uint32_t>(text.size());
     // The title read next is the one the server holds after this write.
     cache_->ForgetTitle(wnd);
-    // A window that only has WM_NAME keeps only WM_NAME: a _NET_WM_NAME of ours would hide every
-    // later title the window sets itself.
-    if (*has_net_wm_name) {
-      x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, atoms_.net_wm_name,
-                                                     atoms_.utf8_string, 8, length, text.data()));
-    }
-    x11::Succeeded(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, wnd, XCB_ATOM_WM_NAME, atoms_.utf8_string,
-                                                   8, length, text.data()));
+    keeper_->Write(wnd, text, inserted);
+  }
+
+  void RepairTitles() {
+    SigpipeGuard guard;
+    keeper_->RepairAll(root_);
   }
 
  private:
@@ -230,6 +213,7 @@ class X11WindowSystem::Connection {
         {"UTF8_STRING", &atoms_.utf8_string},
         {"COMPOUND_TEXT", &atoms_.compound_text},
         {"WM_STATE", &atoms_.wm_state},
+        {x11::kTitleRecordAtom, &atoms_.title_record},
     };
     xcb_intern_atom_cookie_t cookies[std::size(wanted)];
     for (std::size_t i = 0; i < std::size(wanted); ++i)
@@ -252,46 +236,7 @@ class X11WindowSystem::Connection {
   }
   void Watch(xcb_window_t wnd) { xcb_change_window_attributes(c_, wnd, XCB_CW_EVENT_MASK, &kWatchMask); }
 
-  // Whether the window keeps its title in _NET_WM_NAME; nothing when it has gone.
-  std::optional<bool> HasNetWmName(xcb_window_t wnd) {
-    if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->has_net_wm_name;
-    const PropertyReply net =
-        Fetch(xcb_get_property_reply, c_, GetProperty(wnd, atoms_.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0));
-    if (!net) return std::nullopt;
-    return net->type != XCB_ATOM_NONE;
-  }
-
-  // The whole text property, from its first piece on; nothing when the window went away meanwhile.
-  std::optional<TextProperty> WholeText(xcb_window_t wnd, xcb_atom_t property, const PropertyReply& first) {
-    if (!first) return std::nullopt;
-    TextProperty text{first->type, {}};
-    if (first->type == XCB_ATOM_NONE || first->format != 8) return text;
-    text.bytes = ValueBytes(first);
-    for (std::uint32_t bytes_after = first->bytes_after; bytes_after > 0;) {
-      // Offsets count 32-bit units; every piece but the last is a whole number of them.
-      const auto offset = static_cast<std::uint32_t>(text.bytes.size() / 4);
-      const PropertyReply piece = Fetch(xcb_get_property_reply, c_,
-                                        xcb_get_property(c_, 0, wnd, property, first->type, offset, kTitlePieceLongs));
-      if (!piece) return std::nullopt;
-      // Changed under us (another type, or shorter now): the start read so far is longer than any
-      // title the overlay splices, and it is not kept, so the change event has it read again.
-      if (piece->type != first->type || piece->format != 8) {
-        text.whole = false;
-        break;
-      }
-      text.bytes += ValueBytes(piece);
-      bytes_after = piece->bytes_after;
-    }
-    text.bytes.resize(UpToNul(text.bytes).size());
-    return text;
-  }
-
-  std::string LegacyTitle(const TextProperty& legacy) const {
-    if (legacy.type == XCB_ATOM_NONE) return {};
-    if (legacy.type == XCB_ATOM_STRING) return x11::Latin1ToUtf8(legacy.bytes);
-    if (legacy.type == atoms_.compound_text) return x11::CompoundTextToUtf8(legacy.bytes);
-    return legacy.bytes;  // UTF8_STRING, or a type we take at its word
-  }
+  x11::TitleAtoms TitleAtoms() const { return {atoms_.net_wm_name, atoms_.utf8_string, atoms_.compound_text}; }
 
   // Reads the root's window manager properties; the active window comes along while trusted.
   void ReadWindowManager() {
@@ -376,11 +321,14 @@ class X11WindowSystem::Connection {
     return XCB_WINDOW_NONE;
   }
 
+  std::unique_ptr<x11::SharedDisplay> display_link_;
   xcb_connection_t* c_;
   std::string display_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
   std::optional<x11::PropertyCache> cache_;
+  std::optional<x11::TextCodec> codec_;
+  std::optional<x11::TitleKeeper> keeper_;
 };
 
 X11WindowSystem::X11WindowSystem(std::string display) : display_(std::move(display)) {}
@@ -453,10 +401,24 @@ std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
   return title;
 }
 
-void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) {
+void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) { WriteTitle(wnd, text, {}); }
+
+void X11WindowSystem::SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
+                                           std::string_view suffix) {
+  WriteTitle(wnd, std::string(prefix).append(inserted).append(suffix), inserted);
+}
+
+void X11WindowSystem::WriteTitle(WindowHandle wnd, std::string_view text, std::string_view inserted) {
   Connection* connection = Use();
   if (!connection) return;
-  connection->SetTitle(ToXid(wnd), text);
+  connection->SetTitle(ToXid(wnd), text, inserted);
+  connection->ThrowIfLost();
+}
+
+void X11WindowSystem::RepairTitles() {
+  Connection* connection = Use();
+  if (!connection) return;
+  connection->RepairTitles();
   connection->ThrowIfLost();
 }
 

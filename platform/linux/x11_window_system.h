@@ -34,7 +34,12 @@ class X11WindowSystem final : public Desktop {
   WindowHandle GetForegroundWindow() override;
   bool IsWindowVisible(WindowHandle wnd) override;
   std::string GetWindowText(WindowHandle wnd) override;
+  // Titles keep the window's own types; the window's own title goes back exactly as it was, and a
+  // record on the window lets RepairTitles in a later copy do so after a crash.
   void SetWindowText(WindowHandle wnd, std::string_view text) override;
+  void SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
+                            std::string_view suffix) override;
+  void RepairTitles() override;
 
   // Drains pending events of the connection, when one is open.
   void ProcessMessages() override;
@@ -43,6 +48,8 @@ class X11WindowSystem final : public Desktop {
   class Connection;
   // The open connection, opening it on first use; nullptr when the display cannot be opened.
   Connection* Use();
+  // inserted: our text in text, empty for the window's own title.
+  void WriteTitle(WindowHandle wnd, std::string_view text, std::string_view inserted);
 
   std::string display_;
   std::unique_ptr<Connection> connection_;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_title_record.h"
 #include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
@@ -12,6 +14,26 @@ WindowHandle FromHwnd(HWND wnd) { return static_cast<WindowHandle>(reinterpret_c
 
 // A title that grows between the length and the text is read again, this many times at most.
 constexpr int kTextAttempts = 3;
+
+std::wstring WideTitle(HWND hwnd) {
+  const int length = ::GetWindowTextLengthW(hwnd);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 2, L'\0');
+  const int got = ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return text;
+}
+
+// The ANSI form of a wide title, as GetWindowTextA would give it.
+std::string AnsiOf(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
 
 }  // namespace
 
@@ -41,9 +63,47 @@ std::string Win32Desktop::GetWindowText(WindowHandle wnd) {
 
 void Win32Desktop::SetWindowText(WindowHandle wnd, std::string_view text) {
   if (wnd == kNoWindow) return;
+  HWND hwnd = ToHwnd(wnd);
+  const auto kept = kept_.find(wnd);
+  if (kept != kept_.end()) {
+    // A title the window set since our write is its own now.
+    const std::wstring own = WideTitle(hwnd) == kept->second.written ? kept->second.own : std::wstring();
+    kept_.erase(kept);
+    RemoveTitleRecord(hwnd);
+    if (!own.empty() && AnsiOf(own) == text) {
+      ::SetWindowTextW(hwnd, own.c_str());
+      return;
+    }
+  }
   const std::string terminated(text);
-  ::SetWindowTextA(ToHwnd(wnd), terminated.c_str());
+  ::SetWindowTextA(hwnd, terminated.c_str());
 }
+
+void Win32Desktop::SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
+                                        std::string_view suffix) {
+  if (wnd == kNoWindow) return;
+  HWND hwnd = ToHwnd(wnd);
+  if (!::IsWindow(hwnd)) {
+    kept_.erase(wnd);
+    return;
+  }
+  const std::wstring current = WideTitle(hwnd);
+  const auto kept = kept_.find(wnd);
+  std::wstring own = kept != kept_.end() && current == kept->second.written ? kept->second.own : current;
+  const std::wstring wide_prefix = AnsiToWide(prefix);
+  const std::wstring wide_inserted = AnsiToWide(inserted);
+  const std::wstring wide_suffix = AnsiToWide(suffix);
+  const std::wstring written = wide_prefix + wide_inserted + wide_suffix;
+  // The record goes first, so that no moment has our text in the title without it.
+  WriteTitleRecord(hwnd, written,
+                   {static_cast<std::uint32_t>(wide_prefix.size()), static_cast<std::uint32_t>(wide_inserted.size()),
+                    static_cast<std::uint32_t>(wide_suffix.size())});
+  ::SetWindowTextW(hwnd, written.c_str());
+  // What the window holds now, which a control may have cut.
+  kept_[wnd] = Kept{std::move(own), WideTitle(hwnd)};
+}
+
+void Win32Desktop::RepairTitles() { RepairTitleRecords(); }
 
 void Win32Desktop::ProcessMessages() {
   MSG message{};

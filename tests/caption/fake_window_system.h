@@ -44,6 +44,8 @@ class FakeWindowSystem : public platform::WindowSystem {
 
   int reads = 0;
   std::vector<Write> writes;
+  // Beside each write, the text the overlay said it inserted (empty for a title without it).
+  std::vector<std::string> inserted;
 
   platform::WindowHandle GetForegroundWindow() override {
     Check();
@@ -65,8 +67,14 @@ class FakeWindowSystem : public platform::WindowSystem {
   void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
     Check();
     writes.push_back({wnd, std::string(text)});
+    inserted.emplace_back();
     const auto it = windows_.find(wnd);
     if (it != windows_.end()) it->second.title.assign(text);
+  }
+  void SetSplicedWindowText(platform::WindowHandle wnd, std::string_view prefix, std::string_view inserted_text,
+                            std::string_view suffix) override {
+    SetWindowText(wnd, std::string(prefix).append(inserted_text).append(suffix));
+    inserted.back().assign(inserted_text);
   }
 
  private:

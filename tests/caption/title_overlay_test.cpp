@@ -162,6 +162,10 @@ TEST_F(OverlayTest, SwitchingRestoresTheFirstWithoutItsSuffixAndAppendsToTheSeco
   EXPECT_EQ(windows.Title(mail), "Mail" + kText86);
   EXPECT_EQ(SplitOf(overlay), (Split{"Mail", kText86, ""}));
   EXPECT_EQ(overlay.LastWindow(), mail);
+  // The window system learns which writes carry our text: the splices, not the restore.
+  const std::vector<Write> writes{{editor, "Editor" + kText86}, {editor, "Editor"}, {mail, "Mail" + kText86}};
+  EXPECT_EQ(windows.writes, writes);
+  EXPECT_EQ(windows.inserted, (std::vector<std::string>{kText86, "", kText86}));
 }
 
 // The window being left changed its title after our last look; Restore cuts before the old text.
@@ -325,6 +329,8 @@ TEST_F(OverlayTest, DestructorTakesTheTextOutKeepingTheSuffix) {
     overlay.Refresh();
   }
   EXPECT_EQ(windows.Title(wnd), "Editor [2]");
+  ASSERT_FALSE(windows.inserted.empty());
+  EXPECT_EQ(windows.inserted.back(), "");
 }
 
 TEST_F(OverlayTest, DestructorRestoresTheWindowBeingLeft) {

@@ -135,12 +135,15 @@ class PrivateXServer:
 class Window:
     """One test window process; its title is read back from the X server."""
 
-    def __init__(self, env, title, wm_name_only=False, managed=False):
-        """managed: a window manager runs; the window is ready once it has taken the window on and
+    def __init__(self, env, title, wm_name_only=False, managed=False, latin1=False):
+        """wm_name_only: the title lives in WM_NAME only, typed STRING; latin1: its bytes there are Latin-1.
+        managed: a window manager runs; the window is ready once it has taken the window on and
         given it the focus, as openbox does with every new window. Until then an activation of another
         window could still lose the focus to this one."""
-        args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + [title]
+        args = [Programs.window] + (["--wm-name-only"] if wm_name_only else []) + (["--latin1"] if latin1 else [])
+        args.append(title)
         self.wm_name_only = wm_name_only
+        self.latin1 = latin1
         self.proc = subprocess.Popen(args, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.proc.stdout.readline().decode()
         if not line.startswith("window "):
@@ -157,7 +160,13 @@ class Window:
     def properties(self):
         """(_NET_WM_NAME, WM_NAME) as text, None where absent."""
         fields = dict(part.split("=", 1) for part in self._command("get").split())
-        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode() for k in ("net", "wm"))
+        encodings = {"net": "utf-8", "wm": "latin-1" if self.latin1 else "utf-8"}
+        return tuple(None if fields[k] == "-" else bytes.fromhex(fields[k]).decode(encodings[k]) for k in ("net", "wm"))
+
+    def types(self):
+        """(_NET_WM_NAME, WM_NAME) type names, None where absent."""
+        fields = dict(part.split("=", 1) for part in self._command("types").split())
+        return tuple(None if fields[k] == "-" else fields[k] for k in ("net", "wm"))
 
     def title(self):
         net, wm = self.properties()
@@ -252,10 +261,10 @@ class Scenario(unittest.TestCase):
         self.more_servers.append(server)
         return server
 
-    def window(self, title, wm_name_only=False, server=None):
+    def window(self, title, wm_name_only=False, server=None, latin1=False):
         """A test window on server (the scenario's first by default)."""
         server = server or self.x
-        w = Window(server.env, title, wm_name_only, managed=server.wm is not None)
+        w = Window(server.env, title, wm_name_only, managed=server.wm is not None, latin1=latin1)
         self.windows.append(w)
         return w
 

@@ -107,6 +107,14 @@ void XTestClient::SetTextProperty(xcb_window_t wnd, std::string_view property, s
   Sync();
 }
 
+void XTestClient::SetProperty(xcb_window_t wnd, std::string_view property, std::string_view type, int format,
+                              std::string_view bytes) {
+  const std::size_t unit = static_cast<std::size_t>(format) / 8;
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, wnd, Atom(property), Atom(type), static_cast<std::uint8_t>(format),
+                      static_cast<std::uint32_t>(bytes.size() / unit), bytes.data());
+  Sync();
+}
+
 void XTestClient::SetCardinals(xcb_window_t wnd, std::string_view property, std::string_view type,
                                const std::vector<std::uint32_t>& values) {
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, wnd, Atom(property), Atom(type), 32,
@@ -128,6 +136,7 @@ std::optional<XTestClient::Property> XTestClient::GetProperty(xcb_window_t wnd, 
   if (type) result.type.assign(xcb_get_atom_name_name(type.get()), xcb_get_atom_name_name_length(type.get()));
   result.value.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  result.format = reply->format;
   return result;
 }
 

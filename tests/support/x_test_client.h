@@ -27,6 +27,7 @@ class XTestClient {
   struct Property {
     std::string type;  // the type atom's name
     std::string value;
+    int format = 8;
   };
   // ICCCM window states.
   static constexpr std::uint32_t kWithdrawn = 0;
@@ -56,6 +57,9 @@ class XTestClient {
   void SetTitle(xcb_window_t wnd, std::string_view title, TitleKind kind);
   // Any 8-bit text property, e.g. WM_NAME as STRING or COMPOUND_TEXT.
   void SetTextProperty(xcb_window_t wnd, std::string_view property, std::string_view type, std::string_view bytes);
+  // Any property, with the items of a 16- or 32-bit format in this machine's byte order.
+  void SetProperty(xcb_window_t wnd, std::string_view property, std::string_view type, int format,
+                   std::string_view bytes);
   void SetCardinals(xcb_window_t wnd, std::string_view property, std::string_view type,
                     const std::vector<std::uint32_t>& values);
   void DeleteProperty(xcb_window_t wnd, std::string_view property);

@@ -80,6 +80,30 @@ class WithWindowManager(Scenario):
         self.stop_with_second_launch(first)
         self.assertEqual(legacy.title(), "Legacy 2")
 
+    def test_a_copy_started_after_kill_repairs_the_stale_text(self):
+        editor = self.window("Editor")
+        editor.activate()
+        crashed = self.start()
+        self.expect_title(editor, "Editor  - AC 87% Charging")
+        crashed.send_signal(signal.SIGKILL)
+        crashed.wait(timeout=harness.TIMEOUT)
+        self.assertEqual(editor.title(), "Editor  - AC 87% Charging")
+        self.set_power(online=0, status="Discharging", capacity=45)
+        second = self.start()
+        self.expect_title(editor, "Editor  - DC 45%")
+        self.stop_with_second_launch(second)
+        self.assertEqual(editor.title(), "Editor")
+
+    def test_string_typed_title_keeps_its_type_and_bytes(self):
+        legacy = self.window("Caf\u00e9", wm_name_only=True, latin1=True)
+        legacy.activate()
+        first = self.start()
+        self.expect_title(legacy, "Caf\u00e9  - AC 87% Charging")
+        self.assertEqual(legacy.types(), (None, "STRING"))
+        self.stop_with_second_launch(first)
+        self.assertEqual(legacy.properties(), (None, "Caf\u00e9"))
+        self.assertEqual(legacy.types(), (None, "STRING"))
+
     def test_server_going_away_ends_with_an_error(self):
         editor = self.window("Editor")
         editor.activate()

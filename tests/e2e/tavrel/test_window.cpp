@@ -59,11 +59,45 @@ std::string Hex(xcb_atom_t property) {
   return out;
 }
 
+// The type of a property of the window by name, or "-" when it has none.
+std::string TypeName(xcb_atom_t property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      g_conn, xcb_get_property(g_conn, 0, g_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+  if (!reply) return "-";
+  const xcb_atom_t type = reply->type;
+  free(reply);
+  if (type == XCB_ATOM_NONE) return "-";
+  xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(g_conn, xcb_get_atom_name(g_conn, type), nullptr);
+  if (!name) return "?";
+  std::string text(xcb_get_atom_name_name(name), static_cast<std::size_t>(xcb_get_atom_name_name_length(name)));
+  free(name);
+  return text;
+}
+
+// UTF-8 characters up to U+00FF as Latin-1 bytes (the tests use no others).
+std::string Latin1(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if ((byte & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+      out += static_cast<char>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool wm_name_only = argc > 1 && std::strcmp(argv[1], "--wm-name-only") == 0;
-  std::string title = argc > (wm_name_only ? 2 : 1) ? argv[wm_name_only ? 2 : 1] : "";
+  // --wm-name-only: the title in WM_NAME only, as STRING; --latin1 beside it: its bytes in Latin-1.
+  int next = 1;
+  const bool wm_name_only = argc > next && std::strcmp(argv[next], "--wm-name-only") == 0;
+  if (wm_name_only) ++next;
+  const bool latin1 = wm_name_only && argc > next && std::strcmp(argv[next], "--latin1") == 0;
+  if (latin1) ++next;
+  std::string title = argc > next ? argv[next] : "";
   g_conn = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(g_conn)) return 1;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(g_conn)).data;
@@ -77,8 +111,9 @@ int main(int argc, char** argv) {
   auto set_title = [&](const std::string& text) {
     auto len = static_cast<uint32_t>(text.size());
     if (wm_name_only) {
-      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, len,
-                          text.data());
+      const std::string bytes = latin1 ? Latin1(text) : text;
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                          static_cast<uint32_t>(bytes.size()), bytes.data());
     } else {
       xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, net_wm_name, utf8, 8, len, text.data());
       xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, utf8, 8, len, text.data());
@@ -138,6 +173,10 @@ int main(int argc, char** argv) {
       continue;
     } else if (line == "get") {
       std::printf("net=%s wm=%s\n", Hex(net_wm_name).c_str(), Hex(XCB_ATOM_WM_NAME).c_str());
+      std::fflush(stdout);
+      continue;
+    } else if (line == "types") {
+      std::printf("net=%s wm=%s\n", TypeName(net_wm_name).c_str(), TypeName(XCB_ATOM_WM_NAME).c_str());
       std::fflush(stdout);
       continue;
     } else if (line == "quit") {

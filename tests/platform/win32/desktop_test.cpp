@@ -1,6 +1,9 @@
 // The window operations and the message pump against real windows (under an X server for Wine).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/win32/win32_desktop.h"
 #include "tests/platform/win32/win32_test_support.h"
 
@@ -26,6 +29,48 @@ TEST(Win32Desktop, TitlesReadAndWrittenThroughTheWindowCalls) {
   }
 }
 
+// A title outside the ANSI code page: spliced through the ANSI side, it still comes back whole.
+TEST(Win32Desktop, RestoreGivesBackTheWideTitleAndTheRecordGoes) {
+  WindowThread windows;
+  Win32Desktop desktop;
+  const std::wstring own = L"Editor \u0416\u2713";
+  HWND editor = windows.CreateUnicode(own);
+  const std::string ansi = desktop.GetWindowText(Handle(editor));
+  desktop.SetSplicedWindowText(Handle(editor), ansi, "  - AC 87%", "");
+  EXPECT_EQ(desktop.GetWindowText(Handle(editor)), ansi + "  - AC 87%");
+  EXPECT_NE(::GetPropW(editor, L"TavrelTitleRecord.Hash"), nullptr);
+  desktop.SetWindowText(Handle(editor), ansi);
+  wchar_t title[64] = {};
+  ::GetWindowTextW(editor, title, 64);
+  EXPECT_EQ(std::wstring(title), own);
+  EXPECT_EQ(::GetPropW(editor, L"TavrelTitleRecord.Hash"), nullptr);
+}
+
+// A desktop that ended without restoring (as a crash would), then a new one.
+TEST(Win32Desktop, ANewCopyRepairsTitlesStillHoldingTheTextOfAnEndedOne) {
+  WindowThread windows;
+  HWND untouched = windows.Create("Editor");
+  HWND retitled = windows.Create("Mail");
+  HWND foreign = windows.Create("Notes  - AC 87%");
+  {
+    Win32Desktop ended;
+    ended.SetSplicedWindowText(Handle(untouched), "Editor", "  - AC 87%", " [2]");
+    ended.SetSplicedWindowText(Handle(retitled), "Mail", "  - AC 87%", "");
+  }
+  ::SetWindowTextA(retitled, "Mail (3)  - AC 87%");
+  // Not a record of ours: only removed.
+  ::SetPropW(foreign, L"TavrelTitleRecord.Prefix", reinterpret_cast<HANDLE>(std::uintptr_t{5}));
+  Win32Desktop next;
+  next.RepairTitles();
+  EXPECT_EQ(testing::TitleOf(untouched), "Editor [2]");
+  EXPECT_EQ(testing::TitleOf(retitled), "Mail (3)  - AC 87%");
+  EXPECT_EQ(testing::TitleOf(foreign), "Notes  - AC 87%");
+  for (HWND window : {untouched, retitled, foreign}) {
+    EXPECT_EQ(::GetPropW(window, L"TavrelTitleRecord.Prefix"), nullptr);
+    EXPECT_EQ(::GetPropW(window, L"TavrelTitleRecord.Hash"), nullptr);
+  }
+}
+
 TEST(Win32Desktop, VisibilityAndAWindowThatHasGone) {
   WindowThread windows;
   Win32Desktop desktop;
@@ -42,6 +87,7 @@ TEST(Win32Desktop, VisibilityAndAWindowThatHasGone) {
   EXPECT_EQ(desktop.GetWindowText(Handle(shown)), "");
   desktop.SetWindowText(Handle(shown), "Editor  - AC 87%");
   desktop.SetWindowText(kNoWindow, "Editor  - AC 87%");
+  desktop.SetSplicedWindowText(Handle(shown), "Editor", "  - AC 87%", "");
   EXPECT_EQ(desktop.GetWindowText(Handle(hidden)), "Hidden");
 }
 

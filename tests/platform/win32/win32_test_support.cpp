@@ -9,9 +9,13 @@ namespace {
 
 constexpr UINT kRunWork = WM_APP + 1;
 constexpr char kWindowClass[] = "TavrelTestWindow";
+constexpr wchar_t kUnicodeWindowClass[] = L"TavrelTestWindowW";
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return ::DefWindowProcA(window, message, wparam, lparam);
+}
+LRESULT CALLBACK UnicodeTestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace
@@ -43,6 +47,12 @@ void WindowThread::Loop() {
   window_class.lpszClassName = kWindowClass;
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   ::RegisterClassA(&window_class);  // fails harmlessly when a former thread registered it
+  WNDCLASSW unicode_class{};
+  unicode_class.lpfnWndProc = &UnicodeTestWindowProc;
+  unicode_class.hInstance = window_class.hInstance;
+  unicode_class.lpszClassName = kUnicodeWindowClass;
+  unicode_class.hbrBackground = window_class.hbrBackground;
+  ::RegisterClassW(&unicode_class);
   MSG message{};
   ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts to it
   thread_id_ = ::GetCurrentThreadId();
@@ -74,6 +84,20 @@ HWND WindowThread::Create(const std::string& title, bool visible) {
     }
   });
   if (window == nullptr) throw std::runtime_error("CreateWindowExA failed");
+  return window;
+}
+
+HWND WindowThread::CreateUnicode(const std::wstring& title) {
+  HWND window = nullptr;
+  Run([&] {
+    window = ::CreateWindowExW(0, kUnicodeWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 100, 100, 400, 200, nullptr,
+                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    if (window != nullptr) {
+      ::ShowWindow(window, SW_SHOW);
+      ::UpdateWindow(window);
+    }
+  });
+  if (window == nullptr) throw std::runtime_error("CreateWindowExW failed");
   return window;
 }
 

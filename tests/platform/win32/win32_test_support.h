@@ -25,6 +25,8 @@ class WindowThread {
 
   // A new top-level window with this title, shown or hidden.
   HWND Create(const std::string& title, bool visible = true);
+  // A shown window of a Unicode class, whose title holds any UTF-16.
+  HWND CreateUnicode(const std::wstring& title);
   // Destroys it on its thread.
   void Destroy(HWND window);
   // Brings it to the foreground from its own thread.

@@ -1,0 +1,44 @@
+#pragma once
+// Writes titles for the caption overlay so that every window gets its own title back exactly: while
+// our text is in a title, the window's own title properties are kept here and in a record on the
+// window, which a copy started after a crash uses to repair the title.
+#include <xcb/xcb.h>
+
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/linux/x11_text.h"
+#include "platform/linux/x11_title_properties.h"
+
+namespace tavrel::platform::x11 {
+
+class TitleKeeper {
+ public:
+  // c and codec must outlive the keeper; record is the interned kTitleRecordAtom.
+  TitleKeeper(xcb_connection_t* c, const TextCodec& codec, const TitleAtoms& atoms, xcb_atom_t record);
+
+  // Writes title on wnd. inserted is our text in it; empty means the title is the window's own again:
+  // when it is the one kept, its properties go back exactly, and the record goes.
+  void Write(xcb_window_t wnd, std::string_view title, std::string_view inserted);
+  // The window has gone (its id may come back).
+  void Forget(xcb_window_t wnd) { kept_.erase(wnd); }
+  // Every window below root that carries a record loses it; one whose title is still the one the
+  // record says was written gets its own title back.
+  void RepairAll(xcb_window_t root);
+
+ private:
+  struct Kept {
+    TitleProperties own;
+    TitleProperties written;
+  };
+
+  void Repair(xcb_window_t wnd, const std::optional<PropertyRead>& record);
+
+  xcb_connection_t* c_;
+  const TextCodec& codec_;
+  TitleAtoms atoms_;
+  xcb_atom_t record_;
+  std::unordered_map<xcb_window_t, Kept> kept_;
+};
+
+}  // namespace tavrel::platform::x11

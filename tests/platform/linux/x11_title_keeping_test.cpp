@@ -1,0 +1,219 @@
+// Titles the backend changes come back exactly (type, format, bytes), keep the window's own type
+// while our text is in them, and are repaired by a later copy after a crash.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/x11_title_record.h"
+#include "platform/linux/x11_window_system.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/x_test_client.h"
+
+namespace tavrel::platform {
+namespace {
+
+using testing::PrivateXServer;
+using testing::XTestClient;
+using Property = XTestClient::Property;
+using TitleKind = XTestClient::TitleKind;
+using WindowManager = PrivateXServer::WindowManager;
+
+const std::string kText = "  - AC 87%";
+
+// A property as a test sets it; nothing means the window does not have it.
+struct Raw {
+  const char* type;
+  int format;
+  std::string bytes;
+};
+
+std::string Name(WindowManager wm) { return wm == WindowManager::kOpenbox ? "Openbox" : "NoWindowManager"; }
+
+class TitleKeepingTest : public ::testing::TestWithParam<WindowManager> {
+ protected:
+  xcb_window_t WindowWith(const std::optional<Raw>& net_wm_name, const std::optional<Raw>& wm_name) {
+    const auto wnd = client.CreateWindow("", TitleKind::kWmNameOnly);
+    client.DeleteProperty(wnd, "WM_NAME");
+    if (net_wm_name)
+      client.SetProperty(wnd, "_NET_WM_NAME", net_wm_name->type, net_wm_name->format, net_wm_name->bytes);
+    if (wm_name) client.SetProperty(wnd, "WM_NAME", wm_name->type, wm_name->format, wm_name->bytes);
+    client.Map(wnd);
+    return wnd;
+  }
+  void ExpectHolds(xcb_window_t wnd, const char* property, const std::optional<Raw>& expected) {
+    SCOPED_TRACE(property);
+    const std::optional<Property> actual = client.GetProperty(wnd, property);
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (!expected) return;
+    EXPECT_EQ(actual->type, expected->type);
+    EXPECT_EQ(actual->format, expected->format);
+    EXPECT_EQ(actual->value, expected->bytes);
+  }
+  bool HasRecord(xcb_window_t wnd) { return client.GetProperty(wnd, x11::kTitleRecordAtom).has_value(); }
+
+  PrivateXServer server{GetParam()};
+  XTestClient client{server.Display()};
+  std::unique_ptr<X11WindowSystem> windows = std::make_unique<X11WindowSystem>(server.Display());
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, TitleKeepingTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
+                         [](const auto& param_info) { return Name(param_info.param); });
+
+struct KeepCase {
+  const char* name;
+  std::optional<Raw> net_wm_name;
+  std::optional<Raw> wm_name;
+  std::string read;          // the title as the overlay sees it
+  std::string text;          // what is inserted
+  const char* spliced_type;  // WM_NAME's type while spliced
+};
+
+TEST_P(TitleKeepingTest, RestoreGivesBackTypeFormatAndBytesAndSplicesKeepTheType) {
+  const std::string nul_title("abc\0def", 7);
+  const std::string words16("\x41\x00\x42\x00", 4);
+  const std::string words32("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  const KeepCase cases[] = {
+      {"NulBytes", Raw{"UTF8_STRING", 8, nul_title}, Raw{"UTF8_STRING", 8, nul_title}, "abc", kText, "UTF8_STRING"},
+      {"Latin1StringStaysString", std::nullopt, Raw{"STRING", 8, "Caf\xE9"}, "Caf\u00E9", kText, "STRING"},
+      {"StringWithTextBeyondLatin1", std::nullopt, Raw{"STRING", 8, "Caf\xE9"}, "Caf\u00E9", "  \u2713 87%",
+       "COMPOUND_TEXT"},
+      {"Latin2CompoundText", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-B\xA3\xF3\x64\xBC"}, "\u0141\u00F3d\u017A",
+       kText, "COMPOUND_TEXT"},
+      {"CyrillicCompoundText", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8\xD2\xD5\xE2"},
+       "\u041F\u0440\u0438\u0432\u0435\u0442", kText, "COMPOUND_TEXT"},
+      {"Utf8WmNameStaysUtf8", std::nullopt, Raw{"UTF8_STRING", 8, "\u30A8\u30C7"}, "\u30A8\u30C7", kText,
+       "UTF8_STRING"},
+      {"StringBesideNetWmName", Raw{"UTF8_STRING", 8, "Editor \u2713"}, Raw{"STRING", 8, "Editor"}, "Editor \u2713",
+       kText, "COMPOUND_TEXT"},
+      {"SixteenBitWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"CARDINAL", 16, words16}, "Editor", kText,
+       "UTF8_STRING"},
+      {"ThirtyTwoBitNetWmName", Raw{"CARDINAL", 32, words32}, Raw{"STRING", 8, "Editor"}, "", kText, "STRING"},
+      {"MissingWmNameIsDeletedAgain", Raw{"UTF8_STRING", 8, "Editor"}, std::nullopt, "Editor", kText, "UTF8_STRING"},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto wnd = WindowWith(c.net_wm_name, c.wm_name);
+    ASSERT_EQ(windows->GetWindowText(wnd), c.read);
+
+    const std::string spliced = c.read + c.text;
+    windows->SetSplicedWindowText(wnd, c.read, c.text, {});
+    EXPECT_EQ(windows->GetWindowText(wnd), spliced);
+    const std::optional<Property> wm_name = client.GetProperty(wnd, "WM_NAME");
+    ASSERT_TRUE(wm_name);
+    EXPECT_EQ(wm_name->type, c.spliced_type);
+    if (c.net_wm_name) {
+      ExpectHolds(wnd, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, spliced});
+    } else {
+      EXPECT_FALSE(client.GetProperty(wnd, "_NET_WM_NAME"));
+    }
+    EXPECT_TRUE(HasRecord(wnd));
+
+    windows->SetWindowText(wnd, c.read);
+    ExpectHolds(wnd, "_NET_WM_NAME", c.net_wm_name);
+    ExpectHolds(wnd, "WM_NAME", c.wm_name);
+    EXPECT_FALSE(HasRecord(wnd));
+    EXPECT_EQ(windows->GetWindowText(wnd), c.read);
+  }
+}
+
+// The window changes one of its properties while our text is in it: that one is its own now, the
+// other still comes back as it was before the splice.
+TEST_P(TitleKeepingTest, APropertyTheWindowChangesWhileSplicedIsItsOwnAfterwards) {
+  const auto wnd = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor (legacy)"});
+  windows->SetSplicedWindowText(wnd, "Editor", kText, {});
+  client.SetProperty(wnd, "_NET_WM_NAME", "UTF8_STRING", 8, "Editor*");
+  ASSERT_EQ(windows->GetWindowText(wnd), "Editor*");
+  windows->SetSplicedWindowText(wnd, "Editor*", kText, {});
+  EXPECT_EQ(client.GetProperty(wnd, "WM_NAME")->type, "STRING");
+  windows->SetWindowText(wnd, "Editor*");
+  ExpectHolds(wnd, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor*"});
+  ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, "Editor (legacy)"});
+}
+
+// A copy that ended without restoring (its connection just closed, as at a crash), then a new copy.
+TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) {
+  const auto untouched = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"});
+  const auto retitled = WindowWith(std::nullopt, Raw{"STRING", 8, "Mail"});
+  const auto cyrillic = WindowWith(std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"});
+  windows->SetSplicedWindowText(untouched, "Editor", kText, {});
+  windows->SetSplicedWindowText(retitled, "Mail", kText, {});
+  windows->SetSplicedWindowText(cyrillic, "\u041F\u0440\u0438", kText, {});
+  windows.reset();
+  client.SetProperty(retitled, "WM_NAME", "STRING", 8, "Mail (2)");
+
+  X11WindowSystem next(server.Display());
+  next.RepairTitles();
+  ExpectHolds(untouched, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor"});
+  ExpectHolds(untouched, "WM_NAME", Raw{"STRING", 8, "Caf\xE9"});
+  ExpectHolds(retitled, "WM_NAME", Raw{"STRING", 8, "Mail (2)"});
+  ExpectHolds(cyrillic, "WM_NAME", Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"});
+  for (const auto wnd : {untouched, retitled, cyrillic}) EXPECT_FALSE(HasRecord(wnd));
+}
+
+// Records that are not wholly ours are removed and never used as a title.
+TEST_P(TitleKeepingTest, MalformedForeignOrHugeRecordsAreRemovedUntrusted) {
+  x11::TitleRecord lie{{{}, {XCB_ATOM_STRING, 8, "Trusted?"}}, kText, "Editor" + kText};
+  const std::string good = x11::EncodeTitleRecord(lie);
+  struct BadRecord {
+    const char* name;
+    const char* type;
+    int format;
+    std::string bytes;
+  };
+  const BadRecord bad[] = {
+      {"ForeignType", "STRING", 8, good},
+      {"ForeignFormat", x11::kTitleRecordAtom, 32, good.substr(0, good.size() / 4 * 4)},
+      {"Malformed", x11::kTitleRecordAtom, 8, good.substr(0, good.size() - 1)},
+      {"Garbage", x11::kTitleRecordAtom, 8, "not a record"},
+      {"Huge", x11::kTitleRecordAtom, 8, good + std::string(x11::kMaxTitleRecordBytes, 'x')},
+  };
+  std::vector<xcb_window_t> created;
+  for (const BadRecord& b : bad) {
+    const auto wnd = WindowWith(std::nullopt, Raw{"UTF8_STRING", 8, "Editor" + kText});
+    client.SetProperty(wnd, x11::kTitleRecordAtom, b.type, b.format, b.bytes);
+    created.push_back(wnd);
+  }
+  windows->RepairTitles();
+  for (std::size_t i = 0; i < created.size(); ++i) {
+    SCOPED_TRACE(bad[i].name);
+    EXPECT_FALSE(HasRecord(created[i]));
+    ExpectHolds(created[i], "WM_NAME", Raw{"UTF8_STRING", 8, "Editor" + kText});
+  }
+}
+
+// Windows going away while titles are written or records repaired: no error reaches the caller.
+TEST_P(TitleKeepingTest, WindowsVanishingDuringWritesAndRepairAreHarmless) {
+  const auto gone = WindowWith(std::nullopt, Raw{"STRING", 8, "Gone"});
+  windows->SetSplicedWindowText(gone, "Gone", kText, {});
+  client.Destroy(gone);
+  EXPECT_NO_THROW(windows->SetSplicedWindowText(gone, "Gone", kText, {}));
+  EXPECT_NO_THROW(windows->SetWindowText(gone, "Gone"));
+
+  std::vector<xcb_window_t> doomed;
+  for (int i = 0; i < 200; ++i) {
+    const auto wnd = client.CreateWindow("Doomed", TitleKind::kWmNameOnly);
+    windows->SetSplicedWindowText(wnd, "Doomed", kText, {});
+    doomed.push_back(wnd);
+  }
+  const auto survivor = WindowWith(std::nullopt, Raw{"STRING", 8, "Survivor"});
+  windows->SetSplicedWindowText(survivor, "Survivor", kText, {});
+  windows.reset();
+  X11WindowSystem next(server.Display());
+  std::thread destroyer([&] {
+    XTestClient other(server.Display());
+    for (const auto wnd : doomed) other.Destroy(wnd);
+  });
+  EXPECT_NO_THROW(next.RepairTitles());
+  destroyer.join();
+  EXPECT_NO_THROW(next.RepairTitles());
+  ExpectHolds(survivor, "WM_NAME", Raw{"STRING", 8, "Survivor"});
+  EXPECT_FALSE(HasRecord(survivor));
+  EXPECT_EQ(next.GetWindowText(survivor), "Survivor");
+}
+
+}  // namespace
+}  // namespace tavrel::platform
