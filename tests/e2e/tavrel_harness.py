@@ -78,13 +78,15 @@ class PrivateXServer:
                 raise
 
     def _start_openbox(self, home):
-        """Starts openbox and waits until it manages windows; a start that stalls is retried once."""
+        """Starts openbox and waits until it manages windows; a start that fails or stalls is retried once.
+        Each start gets the whole timeout: on a loaded machine openbox may take many seconds and still come
+        up, and killing it then only starts the wait again."""
         log_path = os.path.join(home, "openbox.log")
         for _ in range(2):
             with open(log_path, "ab") as log:
                 self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
                                            stdout=log, stderr=log)
-            if self._wm_manages_windows(TIMEOUT / 2):
+            if self._wm_manages_windows(TIMEOUT):
                 return
             self.wm.kill()
             self.wm.wait()
