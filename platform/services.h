@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/collation.h"
 #include "platform/dialogs.h"
+#include "platform/event_wait.h"
 #include "platform/message_pump.h"
 #include "platform/power_source.h"
 #include "platform/process_launcher.h"
@@ -27,6 +28,8 @@ class Desktop : public WindowSystem, public MessagePump {
 // library before it is first used.
 struct Services {
   std::unique_ptr<Desktop> desktop;
+  // Watches the desktop (and whatever else the backend adds), so it is declared after it and goes first.
+  std::unique_ptr<EventWait> events;
   std::unique_ptr<PowerSource> power;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<ProcessLauncher> processes;

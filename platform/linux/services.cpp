@@ -1,10 +1,11 @@
-// The Linux set of services: windows over X11, power from sysfs, POSIX clock and processes, dialogs
+// The Linux set of services: windows over X11 (and the one wait on its connection), power from sysfs, POSIX clock and processes, dialogs
 // through the companion program, collation through ICU and the locale's code page.
 #include "platform/services.h"
 
 #include "platform/linux/code_page.h"
 #include "platform/linux/dialog_client.h"
 #include "platform/linux/icu_collator.h"
+#include "platform/linux/poll_event_wait.h"
 #include "platform/linux/posix_clock.h"
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/sysfs_power_source.h"
@@ -15,7 +16,11 @@ namespace tavrel::platform {
 Services CreateServices() {
   Services services;
   services.code_page = SystemCodePage();
-  services.desktop = std::make_unique<X11WindowSystem>();
+  auto desktop = std::make_unique<X11WindowSystem>();
+  // Further sources join the wait here: events->AddSource(fd, dispatch).
+  auto events = std::make_unique<PollEventWait>(*desktop);
+  services.desktop = std::move(desktop);
+  services.events = std::move(events);
   services.power = std::make_unique<SysfsPowerSource>();
   services.clock = std::make_unique<PosixClock>();
   services.processes = std::make_unique<PosixProcessLauncher>();

@@ -127,8 +127,19 @@ class X11WindowSystem::Connection {
   void DrainEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
       const x11::XcbReply<xcb_generic_event_t> owned(event);
-      cache_->Apply(*event);
+      if (cache_->Apply(*event)) changed_ = true;
     }
+  }
+
+  // Whether an event taken in since the last call may change what the overlay sees.
+  bool TakeChanges() { return std::exchange(changed_, false); }
+
+  bool EwmhRuns() {
+    if (!cache_->EwmhManagerRuns()) {
+      SigpipeGuard guard;
+      ReadWindowManager();
+    }
+    return *cache_->EwmhManagerRuns();
   }
 
   // Each operation takes a SigpipeGuard once it is about to send requests; an answer from the cache
@@ -381,6 +392,7 @@ class X11WindowSystem::Connection {
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
   std::optional<x11::PropertyCache> cache_;
+  bool changed_ = false;
 };
 
 X11WindowSystem::X11WindowSystem(std::string display) : display_(std::move(display)) {}
@@ -428,6 +440,21 @@ void X11WindowSystem::CheckConnection() {
 }
 
 void X11WindowSystem::ProcessMessages() { CheckConnection(); }
+
+bool X11WindowSystem::TakeWindowChanges() {
+  if (!connection_) return false;
+  connection_->DrainEvents();
+  connection_->ThrowIfLost();
+  return connection_->TakeChanges();
+}
+
+bool X11WindowSystem::FollowsEwmhManager() {
+  Connection* connection = Use();
+  if (!connection) return false;
+  const bool runs = connection->EwmhRuns();
+  connection->ThrowIfLost();
+  return runs;
+}
 
 WindowHandle X11WindowSystem::GetForegroundWindow() {
   Connection* connection = Use();
