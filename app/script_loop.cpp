@@ -24,9 +24,8 @@ void RunScriptLoop(RefreshContext& context) {
   };
   try {
     host->SetUp(context.status, clock);
-    RunEventLoop({clock, *context.services.events, context.overlay,
-                  [&] { return host->Cycle(context.status, clock); }, context.stop_requested,
-                  static_cast<std::uint32_t>(settings.Interval), CycleLength(settings)});
+    RunEventLoop({clock, *context.services.events, context.overlay, [&] { return host->Cycle(context.status, clock); },
+                  context.stop_requested, static_cast<std::uint32_t>(settings.Interval), CycleLength(settings)});
   } catch (const korvo::ERunCancelled&) {
     // A stop asked for while the script ran: no error, the run is simply abandoned.
   } catch (...) {

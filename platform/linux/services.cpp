@@ -1,5 +1,5 @@
-// The Linux set of services: windows over X11 (and the one wait on its connection), power from sysfs, POSIX clock and processes, dialogs
-// through the companion program, collation through ICU and the locale's code page.
+// The Linux set of services: windows over X11 (and the one wait on its connection), power from sysfs, POSIX clock and
+// processes, dialogs through the companion program, collation through ICU and the locale's code page.
 #include "platform/services.h"
 
 #include "platform/linux/code_page.h"

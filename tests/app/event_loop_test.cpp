@@ -215,7 +215,8 @@ TEST(CycleLength, IsTheRefreshesOfACycleOrASecondForNoPause) {
     std::int32_t repeat_count;
     std::uint32_t cycle;
   };
-  for (const Row& row : {Row{100, 10, 1000}, Row{300, 3, 900}, Row{700, 1, 700}, Row{1000, 1, 1000}, Row{0, 1000, 1000}}) {
+  for (const Row& row :
+       {Row{100, 10, 1000}, Row{300, 3, 900}, Row{700, 1, 700}, Row{1000, 1, 1000}, Row{0, 1000, 1000}}) {
     CommandLine settings;
     settings.Interval = row.interval;
     settings.RepeatCount = row.repeat_count;
