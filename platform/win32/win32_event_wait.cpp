@@ -45,8 +45,10 @@ void Win32EventWait::Hook() {
 }
 
 bool Win32EventWait::ReportsWindowChanges() {
-  if (!hook_tried_) Hook();
-  return timer_ && foreground_hook_ != nullptr && name_hook_ != nullptr;
+  // Whether the hooks' events really arrive cannot be told from here: Wine, for one, accepts the hooks
+  // but sends this process no foreground event of another one. So the windows are still polled every
+  // interval; the hooks only have a change answered sooner.
+  return false;
 }
 
 Wakening Win32EventWait::Wait(std::uint32_t milliseconds) {

@@ -1,7 +1,7 @@
 #pragma once
 // The running program's wait on Windows: window events (the foreground moving, a window's name
 // changing) through out-of-context WinEvent hooks, the stop event and a waitable timer, all in one
-// MsgWaitForMultipleObjects.
+// MsgWaitForMultipleObjects. A stop ends the wait at once.
 #include "platform/event_wait.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
@@ -19,7 +19,7 @@ class Win32EventWait final : public EventWait {
   // The hooks are set on the first call, on the thread that waits: their events come through its
   // message queue.
   Wakening Wait(std::uint32_t milliseconds) override;
-  // False when the hooks could not be set (or no timer could be made): the windows are then polled.
+  // False: the windows are polled every interval as well (see the definition for why).
   bool ReportsWindowChanges() override;
 
  private:
