@@ -1,19 +1,17 @@
 #include "app/default_caption.h"
+#include "app/event_loop.h"
 #include "app/refresh_loop.h"
 
 namespace tavrel {
 
 void RunDefaultLoop(RefreshContext& context) {
-  const CommandLine& settings = context.settings;
-  for (;;) {
-    context.status.Refresh();
-    context.overlay.SetText(DefaultCaptionText(context.status));
-    for (std::int32_t i = 0; i < settings.RepeatCount; ++i) {
-      context.services.clock->Sleep(static_cast<std::uint32_t>(settings.Interval));
-      context.overlay.Refresh();
-    }
-    if (context.stop_requested()) return;
-  }
+  RunEventLoop({*context.services.clock, *context.services.events, context.overlay,
+                [&] {
+                  context.status.Refresh();
+                  return DefaultCaptionText(context.status);
+                },
+                context.stop_requested, static_cast<std::uint32_t>(context.settings.Interval),
+                CycleLength(context.settings)});
 }
 
 }  // namespace tavrel

@@ -13,16 +13,19 @@ struct RefreshContext {
   const CommandLine& settings;
   TBatteryStatus& status;
   caption::TAdtitle& overlay;
-  // The clock paces the loops; the desktop's messages are dispatched while a script runs.
+  // The loops wait on services.events and read ticks from services.clock; the desktop's messages are
+  // dispatched while a script runs.
   platform::Services& services;
-  // Tested once at the end of every cycle: a later launch or a termination signal asks to stop.
+  // Tested at the start of every cycle: a later launch asks to stop (termination signals wake the
+  // wait instead).
   std::function<bool()> stop_requested;
 };
 
-// Default mode: the built-in text, handed over once per cycle before the first pause.
+// Default mode: the built-in text, made once per cycle from a fresh power snapshot.
 void RunDefaultLoop(RefreshContext& context);
 
-// Script mode: the text computed by the user's script, handed over before every refresh.
+// Script mode: the text computed by the user's script, run once per cycle. A stop asked for while the
+// script runs abandons the run quietly.
 void RunScriptLoop(RefreshContext& context);
 
 }  // namespace tavrel

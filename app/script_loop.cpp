@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "app/event_loop.h"
 #include "app/refresh_loop.h"
 #include "app/script_host.h"
 #include "app/script_services.h"
@@ -23,15 +24,10 @@ void RunScriptLoop(RefreshContext& context) {
   };
   try {
     host->SetUp(context.status, clock);
-    for (;;) {
-      const std::string caption = host->Cycle(context.status, clock);
-      for (std::int32_t i = 0; i < settings.RepeatCount; ++i) {
-        clock.Sleep(static_cast<std::uint32_t>(settings.Interval));
-        context.overlay.SetText(caption);
-        context.overlay.Refresh();
-      }
-      if (context.stop_requested()) break;
-    }
+    RunEventLoop({clock, *context.services.events, context.overlay, [&] { return host->Cycle(context.status, clock); },
+                  context.stop_requested, static_cast<std::uint32_t>(settings.Interval), CycleLength(settings)});
+  } catch (const korvo::ERunCancelled&) {
+    // A stop asked for while the script ran: no error, the run is simply abandoned.
   } catch (...) {
     try {
       clean_up();

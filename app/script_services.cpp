@@ -1,5 +1,7 @@
 #include "app/script_services.h"
 
+#include "platform/stop_signals.h"
+
 namespace tavrel {
 
 korvo::TKorvoServices ScriptServices(platform::Services& services, platform::MessagePump* messages) {
@@ -10,6 +12,7 @@ korvo::TKorvoServices ScriptServices(platform::Services& services, platform::Mes
   script.Messages = messages;
   script.Clock = services.clock.get();
   script.CodePage = services.code_page;
+  script.Cancelled = &platform::StopRequested;
   return script;
 }
 

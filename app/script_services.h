@@ -1,7 +1,8 @@
 #pragma once
 // The operating-system services a script reaches through the built-ins, as Tavrel and tavrel-eval
 // give them to the interpreter: program start and document open, dialogs, locale collation, waiting,
-// and the window-message pump when there is a display connection.
+// and the window-message pump when there is a display connection. A stop request (platform/stop_signals.h)
+// cancels a run.
 #include "platform/message_pump.h"
 #include "platform/services.h"
 #include "script/korvo.h"

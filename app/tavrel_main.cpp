@@ -34,6 +34,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
                     platform::Services& services) {
   try {
     platform::InstallStopSignalHandlers();
+    platform::SetPolledStopRequest(&mem::IsStopRequested);
     const CommandLine settings = ReadCommandLine(arguments);
 
     // Without a display there is nothing to serve; say so before announcing ourselves as running.

@@ -4,15 +4,21 @@
 // /proc/PID/stat) is scaled to seconds per hour (and the same from /proc/PID/schedstat, which counts
 // nanoseconds), its wake-ups per second are the times it was put on a CPU (/proc/PID/schedstat, third
 // field), and its resident size (VmRSS, and the peak VmHWM, from /proc/PID/status; Rss and the private
-// part of it from /proc/PID/smaps_rollup) is read at the end. TAVREL_IDLE_SECONDS sets the measuring
-// time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to tavrel (an interval such as 1000)
-// instead of running it with its defaults.
+// part of it from /proc/PID/smaps_rollup) is read at the end. Beside it, over the same time, a bare loop
+// of 100 ms nanosleeps: its wake-ups per second, and tavrel's CPU time as a share of the bare loop's.
+// After the idle time the window rewrites its own title a number of times, each a while after the last,
+// and the time until tavrel's text is back in it is taken (median and worst, in milliseconds).
+// TAVREL_IDLE_SECONDS sets the measuring time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to
+// tavrel (an interval such as 1000) instead of running it with its defaults; TAVREL_IDLE_PROGRAM measures
+// another build of tavrel.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +85,18 @@ long long SmapsKib(pid_t pid, std::initializer_list<std::string> keys) {
   return sum;
 }
 
+// The yardstick: a process that only sleeps 100 ms at a time, as a plain polling loop would.
+pid_t StartBareSleepLoop() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (;;) {
+      timespec pause{0, 100'000'000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  return pid;
+}
+
 // A "VmRSS:" style line of /proc/PID/status, in KiB.
 long long StatusKib(pid_t pid, const std::string& key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -138,7 +156,7 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   std::vector<char*> env;
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
-  std::string program = TAVREL_PROGRAM;
+  std::string program = std::getenv("TAVREL_IDLE_PROGRAM") ? std::getenv("TAVREL_IDLE_PROGRAM") : TAVREL_PROGRAM;
   std::string argument = std::getenv("TAVREL_IDLE_ARGUMENT") ? std::getenv("TAVREL_IDLE_ARGUMENT") : "";
   std::vector<char*> argv{program.data()};
   if (!argument.empty()) argv.push_back(argument.data());
@@ -154,27 +172,64 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   });
   if (!shown) state.SkipWithError("the text did not appear");
 
+  const pid_t bare = StartBareSleepLoop();
+  // Past the start-up of both.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
   const double ticks_per_second = static_cast<double>(::sysconf(_SC_CLK_TCK));
-  double cpu_seconds = 0, sched_seconds = 0, runs = 0, elapsed = 0;
+  double cpu_seconds = 0, sched_seconds = 0, bare_seconds = 0, runs = 0, bare_runs = 0, elapsed = 0;
   for (auto _ : state) {
     long long before = CpuTicks(pid);
     const SchedStat sched_before = ReadSchedStat(pid);
+    const SchedStat bare_before = ReadSchedStat(bare);
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu_seconds = static_cast<double>(CpuTicks(pid) - before) / ticks_per_second;
     const SchedStat sched_after = ReadSchedStat(pid);
+    const SchedStat bare_after = ReadSchedStat(bare);
     sched_seconds = static_cast<double>(sched_after.cpu_ns - sched_before.cpu_ns) / 1e9;
     runs = static_cast<double>(sched_after.runs - sched_before.runs);
+    bare_seconds = static_cast<double>(bare_after.cpu_ns - bare_before.cpu_ns) / 1e9;
+    bare_runs = static_cast<double>(bare_after.runs - bare_before.runs);
     state.SetIterationTime(elapsed);
   }
   state.counters["cpu_s_per_hour"] = cpu_seconds / elapsed * 3600.0;
   state.counters["sched_cpu_s_per_hour"] = sched_seconds / elapsed * 3600.0;
+  state.counters["bare_loop_cpu_s_per_hour"] = bare_seconds / elapsed * 3600.0;
+  state.counters["cpu_per_bare_loop"] = bare_seconds > 0 ? sched_seconds / bare_seconds : -1;
   state.counters["wakeups_per_s"] = runs / elapsed;
+  state.counters["bare_loop_wakeups_per_s"] = bare_runs / elapsed;
   state.counters["VmRSS_KiB"] = static_cast<double>(StatusKib(pid, "VmRSS"));
   state.counters["VmHWM_KiB"] = static_cast<double>(StatusKib(pid, "VmHWM"));
   state.counters["Rss_KiB"] = static_cast<double>(SmapsKib(pid, {"Rss"}));
   state.counters["Private_KiB"] = static_cast<double>(SmapsKib(pid, {"Private_Clean", "Private_Dirty"}));
+  ::kill(bare, SIGKILL);
+  ::waitpid(bare, nullptr, 0);
+
+  // The window rewrites its own title; the time until the text is back, read as fast as the server
+  // answers.
+  constexpr int kRewrites = 25;
+  std::vector<double> answered_ms;
+  for (int i = 0; i < kRewrites; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string own = "Editor " + std::to_string(i);
+    const std::string wanted = own + "  - AC 87% Charging";
+    const auto rewritten = std::chrono::steady_clock::now();
+    client.SetTitle(editor, own, XTestClient::TitleKind::kNetWmName);
+    for (;;) {
+      const auto title = client.GetProperty(editor, "_NET_WM_NAME");
+      const double waited =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rewritten).count();
+      if ((title && title->value == wanted) || waited > 5000) {
+        answered_ms.push_back(waited);
+        break;
+      }
+    }
+  }
+  std::sort(answered_ms.begin(), answered_ms.end());
+  state.counters["rewrite_answered_median_ms"] = answered_ms[answered_ms.size() / 2];
+  state.counters["rewrite_answered_max_ms"] = answered_ms.back();
 
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);

@@ -1,10 +1,13 @@
 // Whole scripts through Execute: the caption script a host runs once per refresh cycle, and a FOR
 // loop of 100000 iterations with integer arithmetic and string building, beside the same loop run by
 // Python 3 (best of three runs in its own process, timed by its own CPU clock). Counters: python_ms,
-// and korvo_per_python, the ratio of the CPU times.
+// and korvo_per_python, the ratio of the CPU times. The same loop once more with a cancellation check
+// installed as a host does it (a flag set by a signal handler, and a byte another process may set),
+// which the engine asks at every statement.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -115,5 +118,18 @@ void BM_ForLoop100000(benchmark::State& state) {
   state.counters["korvo_per_python"] = korvo_seconds / best;
 }
 BENCHMARK(BM_ForLoop100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+std::atomic<bool> g_signalled{false};
+volatile unsigned char g_shared_byte = 0;
+
+void BM_ForLoop100000WithCancelCheck(benchmark::State& state) {
+  korvo::TKorvoServices services;
+  services.Cancelled = [] { return g_signalled.load(std::memory_order_relaxed) || g_shared_byte != 0; };
+  korvo::TKorvo k(services);
+  Publish(k);
+  k.Source() = kLoop;
+  for (auto _ : state) k.Execute();
+}
+BENCHMARK(BM_ForLoop100000WithCancelCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 namespace tavrel::platform {
 
+// A stop request (platform/stop_signals.h) closes an open dialog; it then answers as a failure does.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

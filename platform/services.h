@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/collation.h"
 #include "platform/dialogs.h"
+#include "platform/event_wait.h"
 #include "platform/message_pump.h"
 #include "platform/power_source.h"
 #include "platform/process_launcher.h"
@@ -31,6 +32,9 @@ class Desktop : public WindowSystem, public MessagePump {
 struct Services {
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<PowerSource> power;
+  // Watches the desktop (and the power source, where it announces changes), so it is declared after
+  // both and goes first.
+  std::unique_ptr<EventWait> events;
   std::unique_ptr<Clock> clock;
   std::unique_ptr<ProcessLauncher> processes;
   std::unique_ptr<Dialogs> dialogs;

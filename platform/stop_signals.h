@@ -1,5 +1,9 @@
 #pragma once
-// Termination signals (SIGINT, SIGTERM, SIGHUP) turned into a stop request that the refresh loop polls.
+// The request to stop the running program. Termination signals (SIGINT, SIGTERM, SIGHUP; on Windows
+// the console's control events and a polite close) wake the backend's waits at once. A further request
+// that cannot wake anything, such as a flag in shared memory, is polled: the backend's long waits (a
+// script's Sleep, Exec waiting for its program, an open dialog) ask about it once a second.
+#include <functional>
 
 namespace tavrel::platform {
 
@@ -7,5 +11,10 @@ namespace tavrel::platform {
 void InstallStopSignalHandlers();
 // True once any of the signals has arrived.
 bool StopSignalReceived();
+
+// The polled request; empty (the default) means there is none.
+void SetPolledStopRequest(std::function<bool()> requested);
+// A signal has arrived, or the polled request answers true.
+bool StopRequested();
 
 }  // namespace tavrel::platform

@@ -67,10 +67,11 @@ TNoValue ProcessMessages(const TKorvo& k, const TParamList&) {
 TNoValue Sleep(const TKorvo& k, const TParamList& args) {
   const auto ms = static_cast<std::uint32_t>(ArgInt(args, 0));
   if (k.Services().Clock != nullptr) {
-    k.Services().Clock->Sleep(ms);
+    k.Services().Clock->PauseUnlessStopped(ms);
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  k.ThrowIfCancelled();
   return {};
 }
 
@@ -99,6 +100,7 @@ std::string Delete(const TKorvo&, const TParamList& args) {
 std::string InputBox(const TKorvo& k, const TParamList& args) {
   if (k.Services().Dialogs == nullptr) return ArgStr(args, 2);
   std::string answer = k.Services().Dialogs->InputBox(ArgStr(args, 0), ArgStr(args, 1), ArgStr(args, 2));
+  k.ThrowIfCancelled();
   CheckStringLength(answer.size(), k.MaxStringLength());
   return answer;
 }
@@ -138,14 +140,18 @@ std::int64_t CompareStr(const TKorvo& k, const TParamList& args) {
 std::int64_t Exec(const TKorvo& k, const TParamList& args) {
   if (k.Services().Processes == nullptr) return 0;
   // Only True (-1) waits; any other value returns at once.
-  return k.Services().Processes->Exec(ArgStr(args, 0), ArgStr(args, 1), ArgInt(args, 2) == -1);
+  const std::int64_t result = k.Services().Processes->Exec(ArgStr(args, 0), ArgStr(args, 1), ArgInt(args, 2) == -1);
+  k.ThrowIfCancelled();
+  return result;
 }
 
 std::int64_t Length(const TKorvo&, const TParamList& args) { return static_cast<std::int64_t>(ArgStr(args, 0).size()); }
 
 std::int64_t MessageBox(const TKorvo& k, const TParamList& args) {
   if (k.Services().Dialogs == nullptr) return 0;
-  return k.Services().Dialogs->MessageBox(ArgStr(args, 0), ArgStr(args, 1), ArgInt32(args, 2));
+  const std::int64_t button = k.Services().Dialogs->MessageBox(ArgStr(args, 0), ArgStr(args, 1), ArgInt32(args, 2));
+  k.ThrowIfCancelled();
+  return button;
 }
 
 // The first match that starts on a character boundary of the code page.

@@ -60,6 +60,13 @@ class EOutOfMemory : public EKorvoBase {
   using EKorvoBase::EKorvoBase;
 };
 
+// The host asked for the run to end (TKorvoServices::Cancelled). No error: the host abandons the run
+// quietly, so this is no EKorvoBase and carries no message for a user.
+class ERunCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the run was cancelled by its host"; }
+};
+
 // A catalogue entry under the name the engine's raise sites use: it passes as its MessageId, and reads as
 // its text in the program's message language where a text is expected.
 struct MessageRef {

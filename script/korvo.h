@@ -49,7 +49,8 @@ using TStrObjParam = std::function<void(const std::string& ObjName, std::int32_t
 // Operating-system services the built-ins need. A missing service gives the failure value of its
 // built-in (Exec 0, Shell 0, MessageBox 0, InputBox its default text); CompareStr without a collator
 // compares bytes; ProcessMessages without a pump does nothing; Sleep without a clock uses the
-// standard library.
+// standard library. Cancelled, when set, is asked at every statement boundary and after every wait
+// of a built-in (Sleep, Exec, the dialogs); true ends the run with ERunCancelled. It must be cheap.
 struct TKorvoServices {
   tavrel::platform::ProcessLauncher* Processes = nullptr;
   tavrel::platform::Dialogs* Dialogs = nullptr;
@@ -57,6 +58,7 @@ struct TKorvoServices {
   tavrel::platform::MessagePump* Messages = nullptr;
   tavrel::platform::Clock* Clock = nullptr;
   tavrel::platform::CodePage CodePage = tavrel::platform::CodePage::Utf8;
+  std::function<bool()> Cancelled;
 };
 
 // Deepest nesting of parenthesised expressions, calls and statement lists before the run ends with
@@ -115,6 +117,10 @@ class TKorvo {
   const TRoutineList& ProcList() const { return FProcList; }
   const TRoutineList& FuncList() const { return FFuncList; }
   const TKorvoServices& Services() const { return FServices; }
+  // Throws ERunCancelled when the host asks for the run to end.
+  void ThrowIfCancelled() const {
+    if (FServices.Cancelled && FServices.Cancelled()) throw ERunCancelled();
+  }
 
   // The longest string a run may build: kMaxStringLength unless the host sets another. A string that
   // would grow past it ends the run with msg::kStringTooLong.

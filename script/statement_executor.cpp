@@ -17,9 +17,12 @@ void TKorvo::RunStatements(std::string_view Text) { RunSplitStatements(SplitStat
 void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
   TNestingGuard guard(*this);
   if (FServices.Messages != nullptr) FServices.Messages->ProcessMessages();
+  // Also here, so that a loop whose body is empty can be stopped too.
+  ThrowIfCancelled();
   for (const TText& statement : List) {
     if (FBreak || FContinue || FExit) return;
     RunStatement(statement.View());
+    ThrowIfCancelled();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/linux/stop_aware_wait.h"
 #include "platform/linux/sys_error.h"
 
 extern char** environ;
@@ -140,6 +142,20 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   return result;
 }
 
+namespace {
+
+// The exit status, or 128 + the signal that ended the child; -1 for anything else.
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// How often a child is looked at where the kernel has no process descriptors.
+constexpr std::int64_t kChildPollMs = 100;
+
+}  // namespace
+
 int WaitChild(pid_t pid, std::string* error) {
   int status = 0;
   for (;;) {
@@ -148,9 +164,26 @@ int WaitChild(pid_t pid, std::string* error) {
     if (error != nullptr) *error = SysCallError("waitpid", errno);
     return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return DecodeStatus(status);
+}
+
+std::optional<int> WaitChildUnlessStopped(pid_t pid, std::string* error) {
+  // A process descriptor becomes readable when the child ends, so one poll waits for both.
+  const UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (pidfd.Get() >= 0) {
+    if (WaitUnlessStopped(pidfd.Get(), kNoTimeLimit) == WaitEnd::kStopped) return std::nullopt;
+    return WaitChild(pid, error);
+  }
+  for (;;) {
+    int status = 0;
+    const pid_t rc = ::waitpid(pid, &status, WNOHANG);
+    if (rc == pid) return DecodeStatus(status);
+    if (rc < 0 && errno != EINTR) {
+      if (error != nullptr) *error = SysCallError("waitpid", errno);
+      return -1;
+    }
+    if (WaitUnlessStopped(-1, kChildPollMs) == WaitEnd::kStopped) return std::nullopt;
+  }
 }
 
 std::string FindOnPath(const std::string& name) {

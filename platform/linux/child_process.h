@@ -3,6 +3,7 @@
 // Failures come back as text naming the call, e.g. "posix_spawnp: ENOENT (No such file or directory)".
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ SpawnResult SpawnChild(const SpawnRequest& request);
 // Blocks until the child ends: its exit status, or 128 + the signal number that killed it; -1 when
 // waitpid fails (error set).
 int WaitChild(pid_t pid, std::string* error);
+
+// WaitChild, unless a stop is requested first (platform/stop_signals.h): then the child is left
+// running, still to be reaped, and nothing is returned.
+std::optional<int> WaitChildUnlessStopped(pid_t pid, std::string* error);
 
 // The path of the first executable regular file named name in the absolute directories of PATH, or
 // "". Empty and relative entries (which stand for the current directory) are skipped.

@@ -1,6 +1,7 @@
 #include "platform/linux/dialog_client.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "platform/linux/child_process.h"
 #include "platform/linux/dialog_protocol.h"
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/linux/stop_aware_wait.h"
 
 namespace tavrel::platform {
 
@@ -27,17 +29,20 @@ bool DisplayAvailable() {
 
 bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
-// Reads until end of file; false on a read error.
-bool ReadAll(int fd, std::string& out) {
+enum class ReadEnd { kWhole, kFailed, kStopped };
+
+// Reads until end of file, unless a stop is requested first.
+ReadEnd ReadAllUnlessStopped(int fd, std::string& out) {
   char buffer[4096];
   for (;;) {
+    if (WaitUnlessStopped(fd, kNoTimeLimit) == WaitEnd::kStopped) return ReadEnd::kStopped;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<std::size_t>(n));
     } else if (n == 0) {
-      return true;
+      return ReadEnd::kWhole;
     } else if (errno != EINTR) {
-      return false;
+      return ReadEnd::kFailed;
     }
   }
 }
@@ -101,9 +106,11 @@ std::optional<DialogClient::Reply> DialogClient::Run(const std::vector<std::stri
   const bool texts_ok = WriteAll(texts_write_end.Get(), EncodeDialogTexts(texts));
   texts_write_end.Reset();
   Reply reply{-1, {}};
-  const bool read_ok = ReadAll(read_end.Get(), reply.output);
+  const ReadEnd read = ReadAllUnlessStopped(read_end.Get(), reply.output);
+  // A stop closes the dialog: its answer is no longer wanted.
+  if (read == ReadEnd::kStopped) ::kill(spawned.pid, SIGTERM);
   reply.exit_status = WaitChild(spawned.pid, nullptr);
-  if (!texts_ok || !read_ok || reply.exit_status < 0) return std::nullopt;
+  if (!texts_ok || read != ReadEnd::kWhole || reply.exit_status < 0) return std::nullopt;
   return reply;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/stop_aware_wait.h"
+
 namespace tavrel::platform {
 
 void PosixClock::Sleep(std::uint32_t milliseconds) {
@@ -15,6 +17,10 @@ void PosixClock::Sleep(std::uint32_t milliseconds) {
   timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+}
+
+bool PosixClock::PauseUnlessStopped(std::uint32_t milliseconds) {
+  return WaitUnlessStopped(-1, milliseconds) != WaitEnd::kStopped;
 }
 
 std::uint32_t PosixClock::TickCount() {

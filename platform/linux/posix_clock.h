@@ -8,6 +8,8 @@ class PosixClock : public Clock {
  public:
   // The full pause, resumed after signals; 0 only yields the processor.
   void Sleep(std::uint32_t milliseconds) override;
+  // Poll on the stop signals' pipe; 0 only looks.
+  bool PauseUnlessStopped(std::uint32_t milliseconds) override;
   // Milliseconds since boot (suspend included), truncated to 32 bits.
   std::uint32_t TickCount() override;
 };

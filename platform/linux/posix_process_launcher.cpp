@@ -62,8 +62,13 @@ std::int64_t PosixProcessLauncher::Start(const std::string& program, std::vector
     unwaited_.push_back(spawned.pid);
     return -1;
   }
-  const int status = WaitChild(spawned.pid, &last_error_);
-  return status < 0 ? 0 : status;
+  const std::optional<int> status = WaitChildUnlessStopped(spawned.pid, &last_error_);
+  if (!status) {
+    // The run is being abandoned: the program goes on by itself and is reaped when it ends.
+    unwaited_.push_back(spawned.pid);
+    return 0;
+  }
+  return *status < 0 ? 0 : *status;
 }
 
 std::int64_t PosixProcessLauncher::Exec(const std::string& path, const std::string& command_line, bool wait) {

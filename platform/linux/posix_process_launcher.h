@@ -25,7 +25,8 @@ class PosixProcessLauncher final : public ProcessLauncher {
 
   // path is searched on PATH when it holds no "/"; command_line is split into arguments by shell
   // quoting rules without any expansion. Returns the exit status (128 + signal) when wait is set,
-  // -1 when started without waiting, 0 when the program cannot be started.
+  // -1 when started without waiting, 0 when the program cannot be started. A stop request ends the
+  // wait early (the program keeps running); that too gives 0.
   std::int64_t Exec(const std::string& path, const std::string& command_line, bool wait) override;
 
   // An executable file runs like Exec without waiting; anything else (a document, a folder, a URI) is

@@ -4,52 +4,72 @@
 
 namespace tavrel::platform::x11 {
 
-void PropertyCache::Apply(const xcb_generic_event_t& event) {
+bool PropertyCache::Apply(const xcb_generic_event_t& event) {
   switch (event.response_type & 0x7F) {
     case XCB_PROPERTY_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-      PropertyChanged(e.window, e.atom);
-      break;
+      return PropertyChanged(e.window, e.atom);
     }
     case XCB_MAP_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      if (auto it = windows_.find(e.window); it != windows_.end()) it->second.visible.reset();
-      break;
+      const auto it = windows_.find(e.window);
+      if (it == windows_.end()) return false;
+      it->second.visible.reset();
+      return true;
     }
     case XCB_UNMAP_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-      if (auto it = windows_.find(e.window); it != windows_.end()) it->second.visible.reset();
-      break;
+      const auto it = windows_.find(e.window);
+      if (it == windows_.end()) return false;
+      it->second.visible.reset();
+      return true;
     }
     case XCB_DESTROY_NOTIFY: {
       // The id may be handed out again: nothing known about it may outlive the window.
       const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-      windows_.erase(e.window);
+      const bool kept = windows_.erase(e.window) != 0 || e.window == check_;
       if (e.window == check_) ewmh_.reset();
       focus_owner_.reset();
-      break;
+      return kept;
     }
     case XCB_CREATE_NOTIFY:
     case XCB_REPARENT_NOTIFY:
       // A new or moved window can change which client a focused frame holds.
       focus_owner_.reset();
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
 }
 
-void PropertyCache::PropertyChanged(xcb_window_t wnd, xcb_atom_t atom) {
+bool PropertyCache::PropertyChanged(xcb_window_t wnd, xcb_atom_t atom) {
+  bool changed = false;
   if (wnd == root_) {
-    if (atom == atoms_.net_supporting_wm_check || atom == atoms_.net_supported) ewmh_.reset();
-    if (atom == atoms_.net_active_window) active_.reset();
+    if (atom == atoms_.net_supporting_wm_check || atom == atoms_.net_supported) {
+      ewmh_.reset();
+      changed = true;
+    }
+    if (atom == atoms_.net_active_window) {
+      active_.reset();
+      changed = true;
+    }
   }
-  if (wnd == check_ && atom == atoms_.net_supporting_wm_check) ewmh_.reset();
+  if (wnd == check_ && atom == atoms_.net_supporting_wm_check) {
+    ewmh_.reset();
+    changed = true;
+  }
   if (atom == atoms_.wm_state) focus_owner_.reset();
   const auto it = windows_.find(wnd);
-  if (it == windows_.end()) return;
-  if (atom == atoms_.wm_state) it->second.visible.reset();
-  if (atom == atoms_.net_wm_name || atom == XCB_ATOM_WM_NAME) it->second.title.reset();
+  if (it == windows_.end()) return changed;
+  if (atom == atoms_.wm_state) {
+    it->second.visible.reset();
+    changed = true;
+  }
+  if (atom == atoms_.net_wm_name || atom == XCB_ATOM_WM_NAME) {
+    it->second.title.reset();
+    changed = true;
+  }
+  return changed;
 }
 
 void PropertyCache::SetEwmhManagerRuns(bool runs, xcb_window_t check) {

@@ -28,8 +28,10 @@ class PropertyCache {
 
   PropertyCache(xcb_window_t root, const Atoms& atoms) : root_(root), atoms_(atoms) {}
 
-  // Forgets what the event says may have changed; other events are ignored.
-  void Apply(const xcb_generic_event_t& event);
+  // Forgets what the event says may have changed; other events are ignored. True when the event may
+  // change what the overlay sees: the window manager or the active window, or the title, state or
+  // mapping of a window whose facts are kept.
+  bool Apply(const xcb_generic_event_t& event);
 
   // Whether a window manager speaking EWMH runs, as found through the check window named on the root.
   std::optional<bool> EwmhManagerRuns() const { return ewmh_; }
@@ -60,7 +62,7 @@ class PropertyCache {
     xcb_window_t client;
   };
 
-  void PropertyChanged(xcb_window_t wnd, xcb_atom_t atom);
+  bool PropertyChanged(xcb_window_t wnd, xcb_atom_t atom);
 
   xcb_window_t root_;
   Atoms atoms_;

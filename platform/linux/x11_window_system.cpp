@@ -120,10 +120,21 @@ class X11WindowSystem::Connection {
   void DrainEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
       const x11::XcbReply<xcb_generic_event_t> owned(event);
-      cache_->Apply(*event);
+      if (cache_->Apply(*event)) changed_ = true;
       if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
         keeper_->Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
     }
+  }
+
+  // Whether an event taken in since the last call may change what the overlay sees.
+  bool TakeChanges() { return std::exchange(changed_, false); }
+
+  bool EwmhRuns() {
+    if (!cache_->EwmhManagerRuns()) {
+      SigpipeGuard guard;
+      ReadWindowManager();
+    }
+    return *cache_->EwmhManagerRuns();
   }
 
   // Each operation takes a SigpipeGuard once it is about to send requests; an answer from the cache
@@ -376,6 +387,21 @@ void X11WindowSystem::CheckConnection() {
 }
 
 void X11WindowSystem::ProcessMessages() { CheckConnection(); }
+
+bool X11WindowSystem::TakeWindowChanges() {
+  if (!connection_) return false;
+  connection_->DrainEvents();
+  connection_->ThrowIfLost();
+  return connection_->TakeChanges();
+}
+
+bool X11WindowSystem::FollowsEwmhManager() {
+  Connection* connection = Use();
+  if (!connection) return false;
+  const bool runs = connection->EwmhRuns();
+  connection->ThrowIfLost();
+  return runs;
+}
 
 WindowHandle X11WindowSystem::GetForegroundWindow() {
   Connection* connection = Use();

@@ -44,6 +44,14 @@ class X11WindowSystem final : public Desktop {
   // Drains pending events of the connection, when one is open.
   void ProcessMessages() override;
 
+  // Drains what the server has sent; true when some event taken in since the last call (here or by
+  // any other operation) may change the foreground window, its visibility or its title. Throws
+  // PlatformError once the connection is lost; false while no display is open.
+  bool TakeWindowChanges();
+  // Whether a window manager that follows EWMH runs, so that a change of the foreground window shows
+  // as a change of a root property. False without a display.
+  bool FollowsEwmhManager();
+
  private:
   class Connection;
   // The open connection, opening it on first use; nullptr when the display cannot be opened.

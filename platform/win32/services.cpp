@@ -5,6 +5,7 @@
 #include "platform/win32/win32_collator.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_dialogs.h"
+#include "platform/win32/win32_event_wait.h"
 #include "platform/win32/win32_power_source.h"
 #include "platform/win32/win32_process_launcher.h"
 
@@ -13,6 +14,7 @@ namespace tavrel::platform {
 Services CreateServices() {
   Services services;
   services.desktop = std::make_unique<Win32Desktop>();
+  services.events = std::make_unique<Win32EventWait>();
   services.power = std::make_unique<Win32PowerSource>();
   services.clock = std::make_unique<Win32Clock>();
   services.processes = std::make_unique<Win32ProcessLauncher>();

@@ -4,9 +4,12 @@
 #include "platform/stop_signals.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
+#include "platform/win32/stop_aware_wait.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/windows_api.h"
 
@@ -14,6 +17,19 @@ namespace tavrel::platform {
 namespace {
 
 std::atomic<bool> g_stop_requested{false};
+// Set together with g_stop_requested, so that waits on it end at once; made by InstallStopSignalHandlers
+// and kept for the life of the process.
+HANDLE g_stop_event = nullptr;
+
+void RequestStop() {
+  g_stop_requested = true;
+  if (g_stop_event != nullptr) ::SetEvent(g_stop_event);
+}
+
+std::function<bool()>& PolledRequest() {
+  static std::function<bool()> requested;
+  return requested;
+}
 
 // After these the system ends the process once the handler returns: give the refresh loop time to take
 // its text out of the caption and end the process itself (the system allows about five seconds).
@@ -24,7 +40,7 @@ void WaitForCleanEnd() {
 }
 
 BOOL WINAPI ConsoleControl(DWORD event) {
-  g_stop_requested = true;
+  RequestStop();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) WaitForCleanEnd();
   return TRUE;
 }
@@ -37,12 +53,12 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wparam, LPARAM l
       return TRUE;
     case WM_ENDSESSION:
       if (wparam) {
-        g_stop_requested = true;
+        RequestStop();
         WaitForCleanEnd();
       }
       return 0;
     case WM_CLOSE:
-      g_stop_requested = true;
+      RequestStop();
       return 0;
     default:
       return ::DefWindowProcA(window, message, wparam, lparam);
@@ -77,6 +93,7 @@ constexpr DWORD kListenerStartLimit = 10000;
 void InstallStopSignalHandlers() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    g_stop_event = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(&ConsoleControl, TRUE);
     // A request made as soon as this returns must not be lost: the window exists before it does.
     UniqueHandle ready(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -92,5 +109,15 @@ void InstallStopSignalHandlers() {
 }
 
 bool StopSignalReceived() { return g_stop_requested; }
+
+HANDLE StopEvent() { return g_stop_event; }
+
+void SetPolledStopRequest(std::function<bool()> requested) { PolledRequest() = std::move(requested); }
+
+bool StopRequested() {
+  if (StopSignalReceived()) return true;
+  const std::function<bool()>& polled = PolledRequest();
+  return polled && polled();
+}
 
 }  // namespace tavrel::platform

@@ -1,6 +1,9 @@
 #include "platform/win32/win32_dialogs.h"
 
+#include <cstring>
+
 #include "platform/messages.h"
+#include "platform/stop_signals.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -103,9 +106,44 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
   }
 }
 
+// While a dialog is open, a thread timer, which the dialog's own modal loop dispatches, closes it once a
+// stop is requested: the signals' flag is looked at every tick, the polled request every fourth.
+constexpr UINT kStopCheckMs = 250;
+constexpr unsigned kPolledEvery = 4;
+unsigned g_stop_checks = 0;
+
+BOOL CALLBACK EndDialogOfThread(HWND wnd, LPARAM) {
+  char window_class[16] = {};
+  if (::GetClassNameA(wnd, window_class, sizeof window_class) > 0 && std::strcmp(window_class, "#32770") == 0) {
+    ::EndDialog(wnd, 0);
+  }
+  return TRUE;
+}
+
+void CALLBACK CloseOnStop(HWND, UINT, UINT_PTR, DWORD) {
+  const bool ask_polled = ++g_stop_checks % kPolledEvery == 0;
+  if (ask_polled ? StopRequested() : StopSignalReceived()) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), &EndDialogOfThread, 0);
+  }
+}
+
+class CloseOnStopTimer {
+ public:
+  CloseOnStopTimer() : id_(::SetTimer(nullptr, 0, kStopCheckMs, &CloseOnStop)) {}
+  ~CloseOnStopTimer() {
+    if (id_ != 0) ::KillTimer(nullptr, id_);
+  }
+  CloseOnStopTimer(const CloseOnStopTimer&) = delete;
+  CloseOnStopTimer& operator=(const CloseOnStopTimer&) = delete;
+
+ private:
+  UINT_PTR id_;
+};
+
 }  // namespace
 
 std::int32_t Win32Dialogs::MessageBox(const std::string& text, const std::string& caption, std::int32_t flags) {
+  const CloseOnStopTimer timer;
   return ::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), static_cast<UINT>(flags));
 }
 
@@ -116,6 +154,7 @@ std::string Win32Dialogs::InputBox(const std::string& caption, const std::string
   dialog_template.header.cx = 240;
   dialog_template.header.cy = 61;
   InputBoxState state{caption, prompt, default_text, {}};
+  const CloseOnStopTimer timer;
   const INT_PTR result = ::DialogBoxIndirectParamA(nullptr, &dialog_template.header, ::GetActiveWindow(), &InputBoxProc,
                                                    reinterpret_cast<LPARAM>(&state));
   return result == IDOK ? state.answer : default_text;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/stop_aware_wait.h"
 #include "platform/win32/unique_handle.h"
 
 namespace tavrel::platform {
@@ -33,7 +34,8 @@ std::int64_t Win32ProcessLauncher::Exec(const std::string& path, const std::stri
   UniqueHandle process(info.hProcess);
   UniqueHandle thread(info.hThread);
   if (!wait) return -1;
-  ::WaitForSingleObject(process.Get(), INFINITE);
+  // A stop leaves the program running; only our handles of it are closed.
+  if (WaitUnlessStopped(process.Get(), INFINITE) == WaitEnd::kStopped) return 0;
   DWORD exit_code = 0;
   if (!::GetExitCodeProcess(process.Get(), &exit_code)) return 0;
   return static_cast<std::int64_t>(exit_code);

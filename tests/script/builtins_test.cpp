@@ -236,3 +236,49 @@ TEST(SleepProcedure, WithoutClockSleepsForReal) {
 
 }  // namespace
 }  // namespace korvo
+
+namespace korvo {
+namespace {
+
+// A host that asks for the run to end once its check has been asked `allowed` times.
+struct CancellingHost {
+  explicit CancellingHost(int limit) : allowed(limit) {
+    services.Clock = &clock;
+    services.Cancelled = [this] { return ++asked > allowed; };
+  }
+  int allowed;
+  int asked = 0;
+  RecordingClock clock;
+  TKorvoServices services;
+};
+
+TEST(Cancellation, EndsAnEndlessLoopAndAnEmptyOneAtAStatementBoundary) {
+  for (const char* program : {"WHILE True DO x := x + 1", "WHILE True DO ;", "REPEAT UNTIL False"}) {
+    CancellingHost host(1000);
+    TKorvo k(host.services);
+    k.AddIntVar("x", false, 0);
+    EXPECT_THROW(k.RunStatements(program), ERunCancelled) << program;
+    EXPECT_EQ(host.asked, 1001) << program;
+  }
+}
+
+TEST(Cancellation, IsAskedAfterAWaitOfABuiltIn) {
+  // Asked at the start of the list and after nothing else: the Sleep's own question ends the run,
+  // so nothing after it runs.
+  CancellingHost host(1);
+  TKorvo k(host.services);
+  k.AddIntVar("x", false, 0);
+  EXPECT_THROW(k.RunStatements("Sleep(5) ; x := 1"), ERunCancelled);
+  EXPECT_EQ(host.clock.sleeps, (std::vector<std::uint32_t>{5}));
+  EXPECT_EQ(k.EvalInteger("x"), 0);
+}
+
+TEST(Cancellation, WithoutTheCheckARunEndsNormally) {
+  TKorvo k;
+  k.AddIntVar("x", false, 0);
+  k.RunStatements("WHILE x < 1000 DO x := x + 1");
+  EXPECT_EQ(k.EvalInteger("x"), 1000);
+}
+
+}  // namespace
+}  // namespace korvo

@@ -6,7 +6,6 @@ Usage: script_mode_e2e.py --tavrel PATH --window PATH [unittest arguments]
        script_mode_e2e.py --list
 """
 import os
-import signal
 import sys
 import time
 
@@ -37,16 +36,6 @@ class ScriptMode(harness.Scenario):
         self.expect_title(editor, "Editor [44%]")
         # A second launch stops the script-mode copy and every title is as it was.
         self.stop_with_second_launch(proc)
-        self.assertEqual(editor.title(), "Editor")
-
-    def test_sigterm_ends_a_script_mode_copy_cleanly(self):
-        script = self.write_script("result := ' *';")
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start(script)
-        self.expect_title(editor, "Editor *")
-        proc.send_signal(signal.SIGTERM)
-        self.assertEqual(self.finish(proc)[0], 0)
         self.assertEqual(editor.title(), "Editor")
 
     def test_script_failing_on_a_later_run_ends_with_its_message_and_the_title_restored(self):

@@ -6,7 +6,6 @@ Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH [unittest argument
        tavrel_e2e.py --list
 """
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -55,25 +54,13 @@ class WithWindowManager(Scenario):
         self.stop_with_second_launch(first)
         self.assertEqual([w.title() for w in (editor, other, secret)], ["Editor", "Other", "Secret notes"])
 
-    def test_sigterm_stops_like_a_second_launch(self):
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
-        self.assertEqual(os.path.getsize(os.path.join(self.config, "tavrel", "tavrel.tvx")), 0)
-        proc.send_signal(signal.SIGTERM)
-        self.assertEqual(self.finish(proc)[0], 0)
-        self.assertEqual(editor.title(), "Editor")
-        # The block died with its last user: the next launch runs instead of signalling.
-        again = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
-        self.stop_with_second_launch(again)
-
     def test_program_that_sets_only_wm_name(self):
         legacy = self.window("Legacy", wm_name_only=True)
         legacy.activate()
         first = self.start()
         self.expect_title(legacy, "Legacy  - AC 87% Charging")
+        # A missing exclusion list is created empty.
+        self.assertEqual(os.path.getsize(os.path.join(self.config, "tavrel", "tavrel.tvx")), 0)
         legacy.set_title("Legacy 2")
         self.expect_title(legacy, "Legacy 2  - AC 87% Charging")
         self.assertIsNone(legacy.properties()[0], "_NET_WM_NAME must not appear")

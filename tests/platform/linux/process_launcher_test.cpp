@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "platform/linux/command_line_words.h"
 #include "platform/linux/posix_process_launcher.h"
+#include "platform/stop_signals.h"
 
 namespace tavrel::platform {
 namespace {
@@ -185,6 +187,29 @@ TEST(ExecTest, WaitedProgramGivesItsExitCodeOrSignal) {
   EXPECT_EQ(launcher.Exec("sh", "-c 'exit 255'", true), 255);
   EXPECT_EQ(launcher.Exec("sh", "-c 'kill -KILL $$'", true), 128 + SIGKILL);
   EXPECT_EQ(launcher.Exec("sh", "-c 'kill -TERM $$'", true), 128 + SIGTERM);
+}
+
+TEST(ExecTest, AStopEndsTheWaitAndLeavesTheProgramRunning) {
+  EXPECT_EXIT(
+      {
+        static const std::string pid_file = "/tmp/tavrel-exec-stop-" + std::to_string(::getpid());
+        // The stop is asked for once the program has begun.
+        SetPolledStopRequest([] {
+          std::ifstream in(pid_file);
+          pid_t pid = 0;
+          return static_cast<bool>(in >> pid);
+        });
+        PosixProcessLauncher launcher;
+        const std::int64_t result = launcher.Exec("sh", "-c 'echo $$ > " + pid_file + "; exec sleep 600'", true);
+        std::ifstream in(pid_file);
+        pid_t child = 0;
+        in >> child;
+        std::remove(pid_file.c_str());
+        const bool running = child > 0 && ::kill(child, 0) == 0;
+        if (child > 0) ::kill(child, SIGKILL);
+        std::_Exit(result == 0 && running ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ExecTest, SignalsWeIgnoreAreDefaultAgainInTheChild) {

@@ -1,0 +1,60 @@
+#include "platform/linux/poll_event_wait.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/linux/stop_signal_fd.h"
+#include "platform/stop_signals.h"
+
+namespace tavrel::platform {
+namespace {
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The descriptors of every poll, in this order.
+enum : std::size_t { kStopSlot, kDisplaySlot, kPowerSlot, kSlots };
+
+}  // namespace
+
+PollEventWait::PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
+
+Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
+  const std::int64_t end = MonotonicMs() + milliseconds;
+  pollfd fds[kSlots] = {};
+  for (bool first = true;; first = false) {
+    Wakening woke;
+    woke.stop = StopSignalReceived();
+    // Events may wait in the connection's queue already, read there by an earlier request.
+    woke.windows_changed = desktop_.TakeWindowChanges();
+    if (!woke.TimedOut()) return woke;
+
+    const std::int64_t left = std::max<std::int64_t>(end - MonotonicMs(), 0);
+    if (left == 0 && !first) return woke;
+    // The bus connection can come and go between two waits, so it is asked afresh each round; its own
+    // deadline (a pending reply, a reconnection) may end the poll early.
+    const PowerWatchRequest power = power_ != nullptr ? power_->WatchRequest() : PowerWatchRequest{};
+    const bool power_deadline = power.fd >= 0 && power.timeout_ms >= 0 && power.timeout_ms < left;
+    fds[kStopSlot] = {StopSignalFd(), POLLIN, 0};
+    fds[kDisplaySlot] = {desktop_.ConnectionFd(), POLLIN, 0};
+    fds[kPowerSlot] = {power.fd, power.events, 0};  // poll skips a negative descriptor
+    const int ready = ::poll(fds, kSlots, static_cast<int>(power_deadline ? power.timeout_ms : left));
+    if (ready < 0 && errno != EINTR) return woke;
+    if (power.fd >= 0 && (fds[kPowerSlot].revents != 0 || (ready == 0 && power_deadline))) {
+      woke.power_changed = power_->ProcessPowerChanges();
+    }
+    if (!woke.TimedOut()) return woke;
+    if (ready == 0 && !power_deadline) return woke;
+    // A signal, the display or bus traffic that changed nothing: the next round looks again.
+  }
+}
+
+bool PollEventWait::ReportsWindowChanges() { return desktop_.FollowsEwmhManager(); }
+
+}  // namespace tavrel::platform

@@ -1,0 +1,25 @@
+#pragma once
+// The running program's wait on Linux: one poll on the X connection, the stop signals' pipe and, when the
+// power source announces its changes, that source's bus connection, with a timeout.
+#include <cstdint>
+
+#include "platform/event_wait.h"
+#include "platform/linux/power_change_watch.h"
+#include "platform/linux/x11_window_system.h"
+
+namespace tavrel::platform {
+
+class PollEventWait final : public EventWait {
+ public:
+  // desktop and power must outlive the wait; power may be null (nothing announces power changes).
+  PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power);
+
+  Wakening Wait(std::uint32_t milliseconds) override;
+  bool ReportsWindowChanges() override;
+
+ private:
+  X11WindowSystem& desktop_;
+  PowerChangeWatch* power_;
+};
+
+}  // namespace tavrel::platform

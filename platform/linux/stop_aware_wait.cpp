@@ -1,0 +1,47 @@
+#include "platform/linux/stop_aware_wait.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/linux/stop_signal_fd.h"
+#include "platform/stop_signals.h"
+
+namespace tavrel::platform {
+namespace {
+
+// How often the polled stop request is asked while waiting.
+constexpr std::int64_t kPollStopEveryMs = 1000;
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+WaitEnd WaitUnlessStopped(int fd, std::int64_t milliseconds) {
+  const std::int64_t start = MonotonicMs();
+  for (;;) {
+    if (StopRequested()) return WaitEnd::kStopped;
+    std::int64_t slice = kPollStopEveryMs;
+    if (milliseconds != kNoTimeLimit) {
+      const std::int64_t left = milliseconds - (MonotonicMs() - start);
+      if (left <= 0) return WaitEnd::kTimedOut;
+      slice = std::min(slice, left);
+    }
+    pollfd fds[2] = {{fd, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(slice));
+    // A poll that cannot be made leaves the caller to its plain blocking call.
+    if (ready < 0 && errno != EINTR) return WaitEnd::kReady;
+    if (ready > 0 && fds[0].revents != 0) {
+      // A stop that came at the same moment still wins: the caller's answer is no longer wanted.
+      return StopSignalReceived() ? WaitEnd::kStopped : WaitEnd::kReady;
+    }
+  }
+}
+
+}  // namespace tavrel::platform
