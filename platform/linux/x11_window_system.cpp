@@ -340,6 +340,8 @@ class X11WindowSystem::Connection {
   std::optional<x11::PropertyCache> cache_;
   std::optional<x11::TextCodec> codec_;
   std::optional<x11::TitleKeeper> keeper_;
+  // Whether an event taken in since the last TakeChanges may change what the overlay sees.
+  bool changed_ = false;
 };
 
 X11WindowSystem::X11WindowSystem(std::string display) : display_(std::move(display)) {}
