@@ -6,6 +6,7 @@ Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH [unittest argument
        tavrel_e2e.py --list
 """
 import os
+import signal
 import subprocess
 import sys
 import time
