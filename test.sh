@@ -12,7 +12,9 @@ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_BENCH=OFF
 
 echo "== unit tests, the X11 backend and the end-to-end scenarios under ASan/UBSan"
+# The GTK dialog companion's system libraries keep caches until exit; scripts/lsan-suppressions.txt names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt \
   ctest --test-dir build-asan -L 'unit|e2e' --output-on-failure -j"$(nproc)"
 
 echo "== lint"
