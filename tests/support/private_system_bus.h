@@ -29,12 +29,4 @@ class PrivateSystemBus {
   pid_t pid_ = -1;
 };
 
-// Starts args[0] (searched on PATH) in its own process group with the environment env, standard input
-// and output on /dev/null and standard error on log (appended); report_fd, when not -1, becomes
-// descriptor 3 in the child. Throws std::runtime_error when it cannot be started.
-pid_t SpawnHelper(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                  const std::filesystem::path& log, int report_fd = -1);
-// SIGTERM, then SIGKILL when it does not end within five seconds; reaps it.
-void StopHelper(pid_t pid);
-
 }  // namespace tavrel::testing

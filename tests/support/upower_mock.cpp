@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/helper_process.h"
 #include "tests/support/private_system_bus.h"
 
 extern char** environ;
