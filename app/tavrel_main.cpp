@@ -12,8 +12,8 @@
 
 #include "app/battery_status.h"
 #include "app/command_line.h"
-#include "app/program_options.h"
 #include "app/error_text.h"
+#include "app/program_options.h"
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
 #include "instance/mem.h"
