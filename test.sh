@@ -27,7 +27,8 @@ echo "== all tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 echo "== Debian package"
-tests/package/check_package.sh "$(scripts/package.sh)"
+deb=$(scripts/package.sh)
+tests/package/check_package.sh "$deb"
 
 # The same program for Windows, 32- and 64-bit, tested under Wine; WINDOWS=0 ./test.sh leaves it out.
 if [[ ${WINDOWS:-1} != 0 ]]; then

@@ -3,8 +3,9 @@
 # from dpkg-shlibdeps) and prints its name. Options after the first go to the configuration of build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh dpkg-dev file
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# Standard output carries the package's name only, so that callers can take it as it is.
+scripts/install-deps.sh dpkg-dev file >&2
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
 (cd build && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 deb=build/tavrel_${version}_$(dpkg --print-architecture).deb
