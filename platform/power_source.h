@@ -15,6 +15,15 @@ enum BatteryFlagBits : std::uint8_t {
   kBatteryFlagUnknown = 255,  // no battery-state information at all
 };
 
+// The charge-level bits (high, low, critical) a known percentage earns.
+constexpr std::uint8_t ChargeLevelFlags(std::uint8_t percent) {
+  std::uint8_t flag = 0;
+  if (percent > 66) flag |= kBatteryHigh;
+  if (percent < 33) flag |= kBatteryLow;
+  if (percent < 5) flag |= kBatteryCritical;
+  return flag;
+}
+
 struct SystemPowerStatus {
   std::uint8_t ACLineStatus = 0;          // 0 offline, 1 online, 255 unknown
   std::uint8_t BatteryFlag = 0;           // BatteryFlagBits

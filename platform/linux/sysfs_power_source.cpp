@@ -266,12 +266,7 @@ std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::vector<BatteryReadin
   bool any_status =
       std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
   if (percent == kUnknownPercent && !any_status) return kBatteryFlagUnknown;
-  std::uint8_t flag = 0;
-  if (percent != kUnknownPercent) {
-    if (percent > 66) flag |= kBatteryHigh;
-    if (percent < 33) flag |= kBatteryLow;
-    if (percent < 5) flag |= kBatteryCritical;
-  }
+  std::uint8_t flag = percent != kUnknownPercent ? ChargeLevelFlags(percent) : 0;
   if (AnyStatus(batteries, "Charging")) flag |= kBatteryCharging;
   return flag;
 }

@@ -41,12 +41,7 @@ std::uint8_t Percent(const std::optional<double>& percentage) {
 // Cumulative as on the original platform; 255 only when neither the charge nor the state can be read.
 std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::optional<std::uint32_t>& state) {
   if (percent == kUnknownPercent && !state) return kBatteryFlagUnknown;
-  std::uint8_t flag = 0;
-  if (percent != kUnknownPercent) {
-    if (percent > 66) flag |= kBatteryHigh;
-    if (percent < 33) flag |= kBatteryLow;
-    if (percent < 5) flag |= kBatteryCritical;
-  }
+  std::uint8_t flag = percent != kUnknownPercent ? ChargeLevelFlags(percent) : 0;
   if (state == kUPowerStateCharging) flag |= kBatteryCharging;
   return flag;
 }
