@@ -8,14 +8,15 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 unset DISPLAY WAYLAND_DISPLAY
 
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_BENCH=OFF
+# Every option the stages below rely on is named, so a folder configured by ./run.sh (tests off) is turned back.
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=ON -DTAVREL_BENCH=ON -DTAVREL_SANITIZE=OFF
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_TESTS=ON -DTAVREL_BENCH=OFF
 
 echo "== unit tests, the X11 backend and the end-to-end scenarios under ASan/UBSan"
 # The GTK dialog companion's system libraries keep caches until exit; scripts/lsan-suppressions.txt names them.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt \
-  ctest --test-dir build-asan -L 'unit|e2e' --output-on-failure -j"$(nproc)"
+  ctest --test-dir build-asan -L 'unit|e2e' --no-tests=error --output-on-failure -j"$(nproc)"
 
 echo "== lint"
 scripts/lint.sh build
@@ -24,7 +25,7 @@ echo "== short fuzzing run"
 scripts/fuzz.sh 20
 
 echo "== all tests"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$(nproc)"
 
 echo "== Debian package"
 deb=$(scripts/package.sh)

@@ -32,7 +32,7 @@ wine_session_start
 
 status=0
 echo "== 64-bit Windows tests (build-win64, under wine64)"
-ctest --test-dir "$root/build-win64" --output-on-failure -j2 "$@" || status=1
+ctest --test-dir "$root/build-win64" --no-tests=error --output-on-failure -j2 "$@" || status=1
 
 # 32-bit Windows programs need a 32-bit Wine, and that needs a kernel that runs 32-bit programs: try
 # the smallest one there is (an i386 ELF that only calls exit(0)).
@@ -52,7 +52,7 @@ chmod +x "$probe"
 if "$probe" 2>/dev/null; then can32=yes; else can32=no; fi
 if [[ $can32 == yes && -x /usr/lib/wine/wine ]]; then
   echo "== 32-bit Windows tests (build-win32, under wine)"
-  ctest --test-dir "$root/build-win32" --output-on-failure -j2 "$@" || status=1
+  ctest --test-dir "$root/build-win32" --no-tests=error --output-on-failure -j2 "$@" || status=1
 elif [[ $can32 == yes ]]; then
   echo "== 32-bit Windows tests skipped: this machine runs 32-bit programs, but no 32-bit Wine is installed (package wine32)"
 else
