@@ -1,23 +1,17 @@
 #include "app/whole_number.h"
 
+#include "script/digits.h"
+
 namespace tavrel {
-namespace {
-
-// The value of a digit of base 16 or lower, or 16 for anything else.
-unsigned DigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  return 16;
-}
-
-}  // namespace
 
 std::optional<std::uint64_t> ParseMagnitude(std::string_view digits, unsigned base, std::uint64_t limit) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    const unsigned digit = DigitValue(c);
+    // Any digit of base 16 or lower; letters are digits of value 10 and up, too big for base 10.
+    const int value_of_c = korvo::DigitValue(c, 16);
+    if (value_of_c < 0) return std::nullopt;
+    const auto digit = static_cast<unsigned>(value_of_c);
     if (digit >= base || digit > limit || value > (limit - digit) / base) return std::nullopt;
     value = value * base + digit;
   }

@@ -21,37 +21,43 @@ namespace tavrel::platform {
 
 namespace {
 
-// posix_spawn's attribute and file-action objects, released whatever happens.
-class SpawnAttributes {
+// A posix_spawn attribute or file-action object, released whatever happens.
+template <typename T, int (*Init)(T*), int (*Destroy)(T*)>
+class SpawnObject {
  public:
-  SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attr_) == 0; }
-  ~SpawnAttributes() {
-    if (ok_) ::posix_spawnattr_destroy(&attr_);
+  SpawnObject() : init_result_(Init(&object_)) {}
+  ~SpawnObject() {
+    if (init_result_ == 0) Destroy(&object_);
   }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  bool ok() const { return ok_; }
-  posix_spawnattr_t* get() { return &attr_; }
+  SpawnObject(const SpawnObject&) = delete;
+  SpawnObject& operator=(const SpawnObject&) = delete;
+  // posix_spawn's own error number for a failed set-up, 0 when the object is ready.
+  int InitResult() const { return init_result_; }
+  T* get() { return &object_; }
 
  private:
-  posix_spawnattr_t attr_{};
-  bool ok_ = false;
+  T object_{};
+  int init_result_;
 };
+using SpawnAttributes = SpawnObject<posix_spawnattr_t, ::posix_spawnattr_init, ::posix_spawnattr_destroy>;
+using SpawnFileActions =
+    SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_init, ::posix_spawn_file_actions_destroy>;
 
-class SpawnFileActions {
+// The set-up calls of a spawn, run in order until one fails; its error names the call.
+class SpawnSetup {
  public:
-  SpawnFileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
-  ~SpawnFileActions() {
-    if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  // call returns an error number (0 for success), as the posix_spawn family does.
+  template <typename Call>
+  SpawnSetup& Then(const char* name, Call call) {
+    if (error_.empty()) {
+      if (const int rc = call(); rc != 0) error_ = SysCallError(name, rc);
+    }
+    return *this;
   }
-  SpawnFileActions(const SpawnFileActions&) = delete;
-  SpawnFileActions& operator=(const SpawnFileActions&) = delete;
-  bool ok() const { return ok_; }
-  posix_spawn_file_actions_t* get() { return &actions_; }
+  const std::string& Error() const { return error_; }
 
  private:
-  posix_spawn_file_actions_t actions_{};
-  bool ok_ = false;
+  std::string error_;
 };
 
 }  // namespace
@@ -63,11 +69,6 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
     return result;
   }
 
-  SpawnAttributes attr;
-  if (!attr.ok()) {
-    result.error = "posix_spawnattr_init failed";
-    return result;
-  }
   // Signals we ignore or block (SIGPIPE, termination signals) must not stay ignored or blocked in the child.
   sigset_t defaults;
   sigfillset(&defaults);
@@ -75,46 +76,35 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   sigdelset(&defaults, SIGSTOP);
   sigset_t empty_mask;
   sigemptyset(&empty_mask);
-  int rc = ::posix_spawnattr_setsigdefault(attr.get(), &defaults);
-  if (rc == 0) rc = ::posix_spawnattr_setsigmask(attr.get(), &empty_mask);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
   if (request.new_session) flags |= POSIX_SPAWN_SETSID;
-  if (rc == 0) rc = ::posix_spawnattr_setflags(attr.get(), flags);
-  if (rc != 0) {
-    result.error = SysCallError("posix_spawnattr_setflags", rc);
-    return result;
-  }
 
+  SpawnAttributes attr;
   SpawnFileActions actions;
-  if (!actions.ok()) {
-    result.error = "posix_spawn_file_actions_init failed";
-    return result;
-  }
+  SpawnSetup setup;
+  setup.Then("posix_spawnattr_init", [&] { return attr.InitResult(); })
+      .Then("posix_spawnattr_setsigdefault", [&] { return ::posix_spawnattr_setsigdefault(attr.get(), &defaults); })
+      .Then("posix_spawnattr_setsigmask", [&] { return ::posix_spawnattr_setsigmask(attr.get(), &empty_mask); })
+      .Then("posix_spawnattr_setflags", [&] { return ::posix_spawnattr_setflags(attr.get(), flags); })
+      .Then("posix_spawn_file_actions_init", [&] { return actions.InitResult(); });
   if (request.stdin_from_null) {
-    rc = ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (rc != 0) {
-      result.error = SysCallError("posix_spawn_file_actions_addopen", rc);
-      return result;
-    }
+    setup.Then("posix_spawn_file_actions_addopen", [&] {
+      return ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    });
   }
   if (request.stdin_fd >= 0) {
-    rc = ::posix_spawn_file_actions_adddup2(actions.get(), request.stdin_fd, STDIN_FILENO);
-    if (rc != 0) {
-      result.error = SysCallError("posix_spawn_file_actions_adddup2", rc);
-      return result;
-    }
+    setup.Then("posix_spawn_file_actions_adddup2",
+               [&] { return ::posix_spawn_file_actions_adddup2(actions.get(), request.stdin_fd, STDIN_FILENO); });
   }
   if (request.stdout_fd >= 0) {
-    rc = ::posix_spawn_file_actions_adddup2(actions.get(), request.stdout_fd, STDOUT_FILENO);
-    if (rc != 0) {
-      result.error = SysCallError("posix_spawn_file_actions_adddup2", rc);
-      return result;
-    }
+    setup.Then("posix_spawn_file_actions_adddup2",
+               [&] { return ::posix_spawn_file_actions_adddup2(actions.get(), request.stdout_fd, STDOUT_FILENO); });
   }
   // Only the standard descriptors are handed on; nothing of ours (X connection, shared block) leaks.
-  rc = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1);
-  if (rc != 0) {
-    result.error = SysCallError("posix_spawn_file_actions_addclosefrom_np", rc);
+  setup.Then("posix_spawn_file_actions_addclosefrom_np",
+             [&] { return ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1); });
+  if (!setup.Error().empty()) {
+    result.error = setup.Error();
     return result;
   }
 
@@ -133,7 +123,7 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   pid_t pid = -1;
   // glibc reports a failed exec in the child as the spawn's own error, so "cannot start" is never
   // mistaken for an exit status.
-  rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attr.get(), argv.data(), environ);
+  const int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attr.get(), argv.data(), environ);
   if (rc != 0) {
     result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", rc);
     return result;
