@@ -105,18 +105,22 @@ class WithUPower(dbusmock.DBusTestCase, harness.Scenario):
             message.append(*args)
             impostor.send_message(message)
 
-        for destination in (tavrel[0], None):
-            send(destination, "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", UPOWER,
-                 upower_owner, impostor.get_unique_name())
-            send(destination, DISPLAY_DEVICE, dbus.PROPERTIES_IFACE, "PropertiesChanged", UPOWER + ".Device",
-                 dbus.Dictionary({"Percentage": dbus.Double(3.0), "State": dbus.UInt32(CHARGING)}, signature="sv"),
-                 dbus.Array([], signature="s"))
-            send(destination, DAEMON, dbus.PROPERTIES_IFACE, "PropertiesChanged", UPOWER,
-                 dbus.Dictionary({"OnBattery": False}, signature="sv"), dbus.Array([], signature="s"))
-        driver.GetId()  # the bus has passed everything on before UPower's own change below
-        # UPower's change comes after the forgeries: once the title shows it, they have been taken in.
-        self.set_device(Percentage=dbus.Double(86.0))
-        self.expect_title(editor, "Editor  - DC 86%")
+        # First the changes alone, then with a claim of UPower's name before them. UPower's own change comes
+        # after the forgeries: once the title shows it, they have been taken in.
+        for claim, percentage in ((False, 86), (True, 85)):
+            for destination in (tavrel[0], None):
+                if claim:
+                    send(destination, "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", UPOWER,
+                         upower_owner, impostor.get_unique_name())
+                send(destination, DISPLAY_DEVICE, dbus.PROPERTIES_IFACE, "PropertiesChanged", UPOWER + ".Device",
+                     dbus.Dictionary({"Percentage": dbus.Double(3.0), "State": dbus.UInt32(CHARGING)},
+                                     signature="sv"),
+                     dbus.Array([], signature="s"))
+                send(destination, DAEMON, dbus.PROPERTIES_IFACE, "PropertiesChanged", UPOWER,
+                     dbus.Dictionary({"OnBattery": False}, signature="sv"), dbus.Array([], signature="s"))
+            driver.GetId()  # the bus has passed everything on before UPower's own change
+            self.set_device(Percentage=dbus.Double(percentage))
+            self.expect_title(editor, f"Editor  - DC {percentage}%")
         self.stop_with_second_launch(proc)
         impostor.close()
 
