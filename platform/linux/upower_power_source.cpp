@@ -17,9 +17,15 @@ constexpr const char* kDaemonInterface = "org.freedesktop.UPower";
 constexpr const char* kDevicePath = "/org/freedesktop/UPower/devices/DisplayDevice";
 constexpr const char* kDeviceInterface = "org.freedesktop.UPower.Device";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+// The bus driver: the bus itself, the only sender that may say who owns a name.
+constexpr const char* kBusDriver = "org.freedesktop.DBus";
+constexpr const char* kBusDriverPath = "/org/freedesktop/DBus";
+constexpr const char* kBusDriverInterface = "org.freedesktop.DBus";
 
 // The signals followed: property changes of the display device and of the daemon (OnBattery), and
-// UPower leaving or coming back.
+// UPower leaving or coming back. The bus routes a broadcast signal by these rules, but any client can
+// send one straight to this connection, and sd-bus does not compare a well-known sender name locally:
+// the handlers check the sender themselves.
 constexpr const char* kDeviceMatch =
     "type='signal',sender='org.freedesktop.UPower',path='/org/freedesktop/UPower/devices/DisplayDevice',"
     "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',arg0='org.freedesktop.UPower.Device'";
@@ -117,12 +123,22 @@ int ReadProperties(sd_bus_message* m, std::string_view interface, UPowerReadings
   return sd_bus_message_exit_container(m);
 }
 
-// One GetAll call; negative on failure, the reply in reply otherwise.
-int GetAll(sd_bus* bus, const char* path, const char* interface, SdBusError& error, SdBusMessage& reply) {
+// True when m came from the connection named sender (the bus stamps every message with its sender's
+// unique name, or the driver's name for its own).
+bool SentBy(sd_bus_message* m, std::string_view sender) {
+  const char* from = sd_bus_message_get_sender(m);
+  return from != nullptr && !sender.empty() && sender == from;
+}
+
+// One GetAll call to owner; negative on failure, the reply in reply otherwise. An answer from anyone
+// else is not taken.
+int GetAll(sd_bus* bus, const std::string& owner, const char* path, const char* interface, SdBusError& error,
+           SdBusMessage& reply) {
   sd_bus_message* raw = nullptr;
   const int r =
-      sd_bus_call_method(bus, kService, path, kPropertiesInterface, "GetAll", error.get(), &raw, "s", interface);
+      sd_bus_call_method(bus, owner.c_str(), path, kPropertiesInterface, "GetAll", error.get(), &raw, "s", interface);
   reply.reset(raw);
+  if (r >= 0 && !SentBy(reply.get(), owner)) return -EBADMSG;
   return r;
 }
 
@@ -168,17 +184,36 @@ bool UPowerPowerSource::Subscribe() {
   return true;
 }
 
+bool UPowerPowerSource::AskOwner() {
+  SdBusError error;
+  sd_bus_message* raw = nullptr;
+  const int r = sd_bus_call_method(bus_.get(), kBusDriver, kBusDriverPath, kBusDriverInterface, "GetNameOwner",
+                                   error.get(), &raw, "s", kService);
+  SdBusMessage reply(raw);
+  const char* owner = nullptr;
+  // No owner (NameHasNoOwner) means no UPower on the bus.
+  if (r < 0 || !SentBy(reply.get(), kBusDriver) || sd_bus_message_read(reply.get(), "s", &owner) <= 0 ||
+      owner == nullptr || owner[0] != ':') {
+    return false;
+  }
+  owner_ = owner;
+  return true;
+}
+
 bool UPowerPowerSource::ReadAll() {
+  // The owner is asked by its unique name, so that both answers come from the same UPower, the one whose
+  // signals are taken from now on.
+  if (owner_.empty() && !AskOwner()) return false;
   UPowerReadings readings;
   SdBusError daemon_error;
   SdBusMessage daemon;
   // The daemon answers for itself; without an answer there is no UPower to ask about the device.
-  if (GetAll(bus_.get(), kDaemonPath, kDaemonInterface, daemon_error, daemon) < 0) return false;
+  if (GetAll(bus_.get(), owner_, kDaemonPath, kDaemonInterface, daemon_error, daemon) < 0) return false;
   ReadProperties(daemon.get(), kDaemonInterface, readings);  // a malformed answer leaves the rest unknown
 
   SdBusError device_error;
   SdBusMessage device;
-  if (GetAll(bus_.get(), kDevicePath, kDeviceInterface, device_error, device) >= 0) {
+  if (GetAll(bus_.get(), owner_, kDevicePath, kDeviceInterface, device_error, device) >= 0) {
     ReadProperties(device.get(), kDeviceInterface, readings);
   } else if (!SaysNoSuchObject(device_error)) {
     return false;
@@ -244,6 +279,7 @@ bool UPowerPowerSource::ProcessPowerChanges() {
 
 int UPowerPowerSource::OnPropertiesChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
   auto* self = static_cast<UPowerPowerSource*>(userdata);
+  if (!SentBy(m, self->owner_)) return 0;  // not UPower, or a UPower that has since left
   const char* interface = nullptr;
   if (sd_bus_message_read(m, "s", &interface) < 0) {
     self->stale_ = true;
@@ -271,10 +307,19 @@ int UPowerPowerSource::OnPropertiesChanged(sd_bus_message* m, void* userdata, sd
   return 0;
 }
 
-int UPowerPowerSource::OnOwnerChanged(sd_bus_message*, void* userdata, sd_bus_error*) {
-  // UPower left or came back: what is known may be out of date, or nobody answers any more. The next
-  // read tells which.
-  static_cast<UPowerPowerSource*>(userdata)->stale_ = true;
+int UPowerPowerSource::OnOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*) {
+  auto* self = static_cast<UPowerPowerSource*>(userdata);
+  if (!SentBy(m, kBusDriver)) return 0;  // only the bus knows who owns a name
+  const char* name = nullptr;
+  const char* old_owner = nullptr;
+  const char* new_owner = nullptr;
+  if (sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0 || std::string_view(name) != kService) {
+    return 0;
+  }
+  // UPower left, came back or was replaced: from now on only the new owner's signals count (none while it
+  // is empty), and its figures are read afresh; when nobody owns the name, that read finds out.
+  self->owner_ = new_owner;
+  self->stale_ = true;
   return 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Power status from UPower's display device over the system bus (sd-bus), kept up to date by UPower's
-// change signals, so that a steady power state costs no bus traffic and no wake-up.
+// change signals, so that a steady power state costs no bus traffic and no wake-up. Signals and answers
+// count only from the connection that owns UPower's name at the time; anyone on the bus can send a signal
+// that looks like UPower's.
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/linux/power_change_watch.h"
 #include "platform/linux/sd_bus_handles.h"
@@ -36,6 +39,8 @@ class UPowerPowerSource : public PowerSource, public PowerChangeWatch {
 
  private:
   bool Subscribe();
+  // Asks the bus driver who owns UPower's name; false when nobody does or the bus does not answer.
+  bool AskOwner();
   bool ReadAll();
   // Processes every pending message; false (and broken) when the bus has gone.
   bool Drain();
@@ -44,6 +49,8 @@ class UPowerPowerSource : public PowerSource, public PowerChangeWatch {
 
   SdBus bus_;
   SdBusSlot device_slot_, daemon_slot_, owner_slot_;  // released before the bus
+  // The unique name of UPower's current owner, as the bus driver told it; empty while not known.
+  std::string owner_;
   UPowerReadings readings_;
   bool stale_ = true;  // the readings must be read over the bus before they are used
   bool broken_ = false;

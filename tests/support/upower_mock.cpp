@@ -30,7 +30,8 @@ void Check(int r, sd_bus_error& error, const std::string& what) {
   if (r < 0) throw std::runtime_error(what + ": " + message);
 }
 
-// Appends one property's value as a variant of its type.
+}  // namespace
+
 int AppendVariant(sd_bus_message* m, const MockProperty& p) {
   struct Appender {
     sd_bus_message* m;
@@ -42,8 +43,6 @@ int AppendVariant(sd_bus_message* m, const MockProperty& p) {
   };
   return std::visit(Appender{m}, p.value);
 }
-
-}  // namespace
 
 UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& log) {
   sd_bus* raw = nullptr;

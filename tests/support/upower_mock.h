@@ -19,6 +19,9 @@ struct MockProperty {
   std::variant<bool, std::uint32_t, std::int64_t, double, std::string> value;
 };
 
+// Appends p's value to m as a variant of its type; negative on failure.
+int AppendVariant(sd_bus_message* m, const MockProperty& p);
+
 class UPowerMock {
  public:
   // Starts the mock on the bus at address and waits until it owns org.freedesktop.UPower; throws

@@ -1,6 +1,6 @@
 // The power source against UPower as python3-dbusmock's upower template plays it on a private bus:
 // property changes, a device that is missing or odd, and the fall-back to sysfs when UPower or the bus
-// goes or stops answering.
+// goes or stops answering; and what another client on the bus sends in UPower's name.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -12,11 +12,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/linux/desktop_power_source.h"
+#include "tests/support/bus_impostor.h"
 #include "tests/support/private_system_bus.h"
 #include "tests/support/upower_mock.h"
 
@@ -270,6 +272,98 @@ TEST_F(UPowerSourceTest, SysfsWithoutABusOrWhenAPowerSupplyFolderIsNamed) {
   EXPECT_EQ(Read(*source), kSysfs);
   ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->Address().c_str(), 1);
   EXPECT_EQ(Read(*source), kStates[0].expected) << "the bus is there now";
+}
+
+// Another client speaks in UPower's name, straight to the source's connection or to everyone: the power
+// state stays UPower's. Each case is followed by a real change of UPower's, which arrives after the forgery,
+// so once the source shows it, the forgery has been taken in or ignored.
+struct ForgeryCase {
+  const char* name;
+  bool to_everyone;           // else sent to the source's connection
+  bool claim_the_name_first;  // a NameOwnerChanged handing UPower's name to the impostor comes first
+  const char* path;
+  const char* interface;
+  std::vector<MockProperty> changed;
+};
+
+constexpr const char* kDevice = "/org/freedesktop/UPower/devices/DisplayDevice";
+constexpr const char* kDaemon = "/org/freedesktop/UPower";
+
+const ForgeryCase kForgeries[] = {
+    {"device charging at 3 %, to the source",
+     false,
+     false,
+     kDevice,
+     "org.freedesktop.UPower.Device",
+     {{"Percentage", 3.0}, {"State", std::uint32_t{1}}}},
+    {"on mains, to the source", false, false, kDaemon, "org.freedesktop.UPower", {{"OnBattery", false}}},
+    {"device charging at 3 %, to everyone",
+     true,
+     false,
+     kDevice,
+     "org.freedesktop.UPower.Device",
+     {{"Percentage", 3.0}, {"State", std::uint32_t{1}}}},
+    {"on mains, to everyone", true, false, kDaemon, "org.freedesktop.UPower", {{"OnBattery", false}}},
+    {"name claimed, then device charging, to the source",
+     false,
+     true,
+     kDevice,
+     "org.freedesktop.UPower.Device",
+     {{"Percentage", 3.0}, {"State", std::uint32_t{1}}}},
+    {"name claimed, then on mains, to everyone", true, true, kDaemon, "org.freedesktop.UPower", {{"OnBattery", false}}},
+};
+
+// DC 87 %, discharging at 12.5 W with 1:30 left.
+SystemPowerStatus Discharging(std::uint8_t percent) { return {0, kBatteryHigh, percent, 5400, 14400, kUnknown}; }
+
+TEST_F(UPowerSourceTest, OnlyUPowerChangesThePowerState) {
+  mock_->SetOnBattery(true);
+  mock_->SetDisplayDevice(BatteryDevice(2, 87.0, 12.5, 5400, 0));
+  testing::BusImpostor impostor(bus_->Address());
+  const std::set<std::string> before = impostor.Connections();
+  auto source = Source();
+  ASSERT_EQ(Read(*source), Discharging(87));
+  // The source's connection: the one that came with it.
+  std::vector<std::string> added;
+  for (const std::string& name : impostor.Connections()) {
+    if (!before.contains(name)) added.push_back(name);
+  }
+  ASSERT_EQ(added.size(), 1u);
+  const std::string upower = impostor.OwnerOf("org.freedesktop.UPower");
+
+  std::uint8_t percent = 87;
+  for (const ForgeryCase& c : kForgeries) {
+    SCOPED_TRACE(c.name);
+    const std::string to = c.to_everyone ? "" : added[0];
+    if (c.claim_the_name_first) {
+      impostor.SendNameOwnerChanged(to, "org.freedesktop.UPower", upower, impostor.UniqueName());
+    }
+    impostor.SendPropertiesChanged(to, c.path, c.interface, c.changed, {});
+    impostor.Sync();
+    --percent;
+    mock_->SetDisplayDevice({{"Percentage", static_cast<double>(percent)}});
+    EXPECT_EQ(ReadUntil(*source, Discharging(percent)), Discharging(percent));
+  }
+}
+
+TEST_F(UPowerSourceTest, FollowsUPowerRestartedUnderANewName) {
+  testing::BusImpostor observer(bus_->Address());
+  Drive(kStates[1]);
+  auto source = Source();  // asks UPower again only a minute after losing it
+  ASSERT_EQ(Read(*source), kStates[1].expected);
+  const std::string first = observer.OwnerOf("org.freedesktop.UPower");
+
+  mock_.reset();
+  mock_ = std::make_unique<testing::UPowerMock>(bus_->Address(), dir_ / "mock.log");
+  ASSERT_NE(observer.OwnerOf("org.freedesktop.UPower"), first);
+  Drive(kStates[0]);
+  EXPECT_EQ(ReadUntil(*source, kStates[0].expected), kStates[0].expected) << "the new UPower's figures";
+
+  // The new UPower's signals count: nothing else would make the source read again.
+  mock_->SetDisplayDevice({{"Percentage", 55.0}});
+  SystemPowerStatus expected = kStates[0].expected;
+  expected.BatteryLifePercent = 55;
+  EXPECT_EQ(ReadUntil(*source, expected), expected);
 }
 
 }  // namespace
