@@ -37,13 +37,12 @@ void Sync() { std::free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_
 // A property longer than one request takes is built by appending pieces that fit.
 void SetHugeProperty(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type, std::size_t bytes, char fill) {
   const std::size_t request_bytes = std::size_t{xcb_get_maximum_request_length(g_conn)} * 4;
-  const std::size_t piece = std::min<std::size_t>(8 << 20, request_bytes - 64) / 4 * 4;
+  const std::size_t piece = (request_bytes - 64) / 4 * 4;
   const std::string chunk(piece, fill);
   xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, wnd, property, type, 8, 0, nullptr);
   for (std::size_t done = 0; done < bytes; done += piece) {
     const std::size_t now = std::min(piece, bytes - done);
-    xcb_change_property(g_conn, XCB_PROP_MODE_APPEND, wnd, property, type, 8, static_cast<uint32_t>(now),
-                        chunk.data());
+    xcb_change_property(g_conn, XCB_PROP_MODE_APPEND, wnd, property, type, 8, static_cast<uint32_t>(now), chunk.data());
     Sync();
   }
 }

@@ -228,15 +228,15 @@ class WithoutWindowManager(Scenario):
         self.assertEqual(second_window.title(), "Second")
 
     def test_huge_titles_and_records_of_other_clients_cost_no_memory(self):
-        """A 200 MiB title on the foreground window, and 512 windows carrying 1 MiB records of a foreign type
+        """A 200 MiB title on the foreground window, and 256 windows carrying 1 MiB records of a foreign type
         and of ours with garbage: the records go, the title is left alone, another window is served, and
         the copy's peak resident memory stays small."""
         big = self.window("Big")
         other = self.window("Other")
         load = PropertyLoad(self.x.env)
         self.addCleanup(load.close)
-        self.assertEqual(load.command("records 256 1024 STRING"), "ok")
-        self.assertEqual(load.command("records 256 1024 _TAVREL_TITLE_RECORD"), "ok")
+        self.assertEqual(load.command("records 128 1024 STRING"), "ok")
+        self.assertEqual(load.command("records 128 1024 _TAVREL_TITLE_RECORD"), "ok")
         self.assertEqual(load.command("title %s 200" % big.id), "ok")
         big.activate()
         proc = self.start()

@@ -218,16 +218,19 @@ TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyA
     ExpectHolds(wnd, c.changed, c.change);
     const std::string other = std::string(c.changed) == "WM_NAME" ? "_NET_WM_NAME" : "WM_NAME";
     const std::optional<Property>& written = other == "WM_NAME" ? made[i].wm_name : made[i].net_wm_name;
-    ExpectHolds(wnd, other.c_str(),
-                written ? std::optional<Raw>(Raw{written->type.c_str(), written->format, written->value}) : std::nullopt);
+    ExpectHolds(
+        wnd, other.c_str(),
+        written ? std::optional<Raw>(Raw{written->type.c_str(), written->format, written->value}) : std::nullopt);
   }
 }
 
 // Records that are not wholly ours are removed and never used as a title.
 TEST_P(TitleKeepingTest, MalformedForeignOrHugeRecordsAreRemovedUntrusted) {
   // Were it trusted, it would fit the windows' titles exactly and put "Trusted?" in them.
-  const x11::TitleRecord lie{
-      {{}, {XCB_ATOM_STRING, 8, "Trusted?"}}, kText, "Editor" + kText, {{}, {client.Atom("UTF8_STRING"), 8, "Editor" + kText}}};
+  const x11::TitleRecord lie{{{}, {XCB_ATOM_STRING, 8, "Trusted?"}},
+                             kText,
+                             "Editor" + kText,
+                             {{}, {client.Atom("UTF8_STRING"), 8, "Editor" + kText}}};
   const std::string good = x11::EncodeTitleRecord(lie);
   // The same record in the earlier layout, which did not name the properties as written.
   std::string earlier = x11::EncodeTitleRecord({lie.own, lie.inserted, lie.written, {}});
@@ -299,9 +302,9 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
   const std::string written = "Window" + kText;
   const x11::TitleRecord record{
       {{}, {XCB_ATOM_STRING, 8, "Window"}}, kText, written, {{}, {XCB_ATOM_STRING, 8, written}}};
-  const std::vector<xcb_window_t> crowd = client.CreateWindows(
-      20000, {{"WM_NAME", "STRING", 8, written},
-              {x11::kTitleRecordAtom, x11::kTitleRecordAtom, 8, x11::EncodeTitleRecord(record)}});
+  const std::vector<xcb_window_t> crowd =
+      client.CreateWindows(20000, {{"WM_NAME", "STRING", 8, written},
+                                   {x11::kTitleRecordAtom, x11::kTitleRecordAtom, 8, x11::EncodeTitleRecord(record)}});
   const auto holds_record = [&](xcb_window_t wnd) {
     return client.GetProperty(wnd, x11::kTitleRecordAtom).has_value();
   };
@@ -315,7 +318,7 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
   std::thread stopper([&] {
     XTestClient watcher(server.Display());
     testing::WaitUntil([&] { return !watcher.GetProperty(crowd.front(), x11::kTitleRecordAtom); },
-              std::chrono::milliseconds(120000));
+                       std::chrono::milliseconds(120000));
     stopped_at = Clock::now();
     stop = true;
   });
