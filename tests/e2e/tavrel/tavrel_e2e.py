@@ -239,6 +239,9 @@ class WithoutWindowManager(Scenario):
         self.assertEqual(load.command("records 128 1024 _TAVREL_TITLE_RECORD"), "ok")
         self.assertEqual(load.command("title %s 200" % big.id), "ok")
         big.activate()
+        # A sanitizer build holds freed blocks back for a while to catch late uses: not the program's memory.
+        sanitizer = self.x.env.get("ASAN_OPTIONS")
+        self.x.env["ASAN_OPTIONS"] = (sanitizer + ":" if sanitizer else "") + "quarantine_size_mb=0"
         proc = self.start()
         harness.wait_for(lambda: load.command("carrying") == "0", what="the records to be removed")
         # The copy has its first refreshes with the huge title in front, then serves another window,
