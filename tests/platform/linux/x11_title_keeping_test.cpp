@@ -138,6 +138,33 @@ TEST_P(TitleKeepingTest, APropertyTheWindowChangesWhileSplicedIsItsOwnAfterwards
   ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, "Editor (legacy)"});
 }
 
+// A title past the limit is read only as far as it takes to tell, unless it is the one this copy wrote,
+// which may pass the limit by our text.
+TEST_P(TitleKeepingTest, TitlesPastTheLimitAreReadOnlyAsFarAsNeededUnlessWeWroteThem) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    std::size_t read;
+  };
+  const Case cases[] = {{"AtTheLimit", kMaxTitleBytes, kMaxTitleBytes},
+                        {"OneOver", kMaxTitleBytes + 1, kMaxTitleBytes + 1},
+                        {"FourMiB", std::size_t{4} << 20, kMaxTitleBytes + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string title(c.bytes, 'a');
+    title[0] = 'T';
+    const auto wnd = WindowWith(std::nullopt, Raw{"UTF8_STRING", 8, title});
+    EXPECT_EQ(windows->GetWindowText(wnd), title.substr(0, c.read));
+  }
+
+  const std::string own(kMaxTitleBytes, 'o');
+  const auto ours = WindowWith(Raw{"UTF8_STRING", 8, own}, Raw{"UTF8_STRING", 8, own});
+  windows->SetSplicedWindowText(ours, own, kText, {});
+  EXPECT_EQ(windows->GetWindowText(ours), own + kText);
+  client.SetProperty(ours, "_NET_WM_NAME", "UTF8_STRING", 8, std::string(std::size_t{1} << 20, 'z'));
+  EXPECT_EQ(windows->GetWindowText(ours), std::string(kMaxTitleBytes + 1, 'z'));
+}
+
 // A copy that ended without restoring (its connection just closed, as at a crash), then a new copy.
 TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) {
   const auto untouched = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"});
