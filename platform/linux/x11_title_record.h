@@ -1,7 +1,8 @@
 #pragma once
 // The record Tavrel leaves on a window while its text is in the title: the window's own title
-// properties, the text inserted, the whole title written and the title properties as written. It outlives the process,
-// so that a copy started after a crash can put the title back. Kept as the bytes of a property of Tavrel's own type.
+// properties, the text inserted, the whole title written and both title properties as written. It
+// outlives the process, so that a copy started after a crash can put the title back. Kept as the bytes
+// of a property of Tavrel's own type.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ struct TitleRecord {
 
 std::string EncodeTitleRecord(const TitleRecord& record);
 // Nothing for bytes that are not a whole, well-formed record of this layout (or longer than
-// kMaxTitleRecordBytes); a record of an earlier layout, which lacks the properties as written, is one.
+// kMaxTitleRecordBytes), such as a record of the earlier layout, which lacks the properties as written.
 std::optional<TitleRecord> DecodeTitleRecord(std::string_view bytes);
 
 }  // namespace tavrel::platform::x11
