@@ -1,5 +1,6 @@
 #pragma once
 // The window operations the caption overlay works through.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace tavrel::platform {
 using WindowHandle = std::uint64_t;
 inline constexpr WindowHandle kNoWindow = 0;
 
+// A title the window set itself that is longer than this is left alone: it is neither spliced nor cut
+// back, so no byte of it can be lost, and a backend need not read more of it than this and one byte.
+inline constexpr std::size_t kMaxTitleBytes = 64 * 1024;
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -17,7 +22,9 @@ class WindowSystem {
   virtual WindowHandle GetForegroundWindow() = 0;
   // False for a window that no longer exists.
   virtual bool IsWindowVisible(WindowHandle wnd) = 0;
-  // The title as bytes; empty for a window that no longer exists.
+  // The title as bytes; empty for a window that no longer exists. The whole title when it is at most
+  // kMaxTitleBytes long or exactly a title this program wrote on the window; otherwise at most its
+  // first kMaxTitleBytes + 1 bytes, enough to tell that it is too long.
   virtual std::string GetWindowText(WindowHandle wnd) = 0;
   // Writes a title without our text: the window's own again. Failures (a window that has gone) are
   // ignored, here and below.

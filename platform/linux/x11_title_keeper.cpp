@@ -1,21 +1,25 @@
 #include "platform/linux/x11_title_keeper.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/linux/x11_title_record.h"
 #include "platform/linux/xcb_reply.h"
+#include "platform/stop_signals.h"
 
 namespace tavrel::platform::x11 {
 namespace {
 
 // Windows looked at when searching the tree for records.
 constexpr std::size_t kMaxWindowsSearched = 1 << 16;
-// Record reads sent before their replies are taken.
+// Requests sent before their replies are taken, while searching the tree and asking for records'
+// shapes; a stop is looked for between two batches.
 constexpr std::size_t kBatch = 256;
+// The record bytes asked for before their replies are taken (at least one record).
+constexpr std::size_t kBatchBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -52,7 +56,7 @@ void TitleKeeper::Write(xcb_window_t wnd, std::string_view title, std::string_vi
   const TitleProperties wanted = SplicedProperties(own, title, atoms_, codec_);
   // The record goes first, so that no moment has our text in the title without it. A title whose
   // record cannot be written is left alone.
-  const std::string record = EncodeTitleRecord({own, std::string(inserted), std::string(title)});
+  const std::string record = EncodeTitleRecord({own, std::string(inserted), std::string(title), wanted});
   if (record.size() > kMaxTitleRecordBytes) return;
   const std::optional<xcb_void_cookie_t> record_cookie = WriteProperty(c_, wnd, record_, {record_, 8, record});
   if (!record_cookie) return;
@@ -67,59 +71,116 @@ void TitleKeeper::Write(xcb_window_t wnd, std::string_view title, std::string_vi
   kept_[wnd] = Kept{std::move(own), wanted};
 }
 
+const TitleProperties* TitleKeeper::Written(xcb_window_t wnd) const {
+  const auto it = kept_.find(wnd);
+  return it != kept_.end() ? &it->second.written : nullptr;
+}
+
 void TitleKeeper::RepairAll(xcb_window_t root) {
-  // Every window of the tree: clients sit below the frames a window manager gives them.
-  std::vector<xcb_window_t> windows;
-  std::deque<xcb_window_t> queue{root};
-  while (!queue.empty() && windows.size() < kMaxWindowsSearched) {
-    const xcb_window_t wnd = queue.front();
-    queue.pop_front();
-    windows.push_back(wnd);
-    const auto tree = Fetch(xcb_query_tree_reply, c_, xcb_query_tree(c_, wnd));
-    if (!tree) continue;  // gone meanwhile
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    queue.insert(queue.end(), children, children + xcb_query_tree_children_length(tree.get()));
-  }
-  // Asked for without a size limit of their own, but only up to one longer than any record of ours:
-  // a longer one is not ours.
-  constexpr auto kLongs = static_cast<std::uint32_t>(kMaxTitleRecordBytes / 4 + 1);
-  for (std::size_t start = 0; start < windows.size(); start += kBatch) {
-    const std::size_t end = std::min(windows.size(), start + kBatch);
+  const std::optional<std::vector<xcb_window_t>> windows = WindowsBelow(root);
+  if (!windows) return;
+  // Each record's shape first: only one that can be ours (our type, 8 bits, not longer than ours
+  // get) is read; any other only goes.
+  for (std::size_t start = 0; start < windows->size(); start += kBatch) {
+    if (StopRequested()) return;
+    const std::size_t end = std::min(windows->size(), start + kBatch);
     std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(end - start);
     for (std::size_t i = start; i < end; ++i)
-      cookies.push_back(xcb_get_property(c_, 0, windows[i], record_, XCB_GET_PROPERTY_TYPE_ANY, 0, kLongs));
-    std::vector<std::size_t> carrying;
-    std::vector<PropertyRead> records;
+      cookies.push_back(xcb_get_property(c_, 0, (*windows)[i], record_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+    std::vector<Carrier> carriers;
     for (std::size_t i = start; i < end; ++i) {
-      const auto reply = Fetch(xcb_get_property_reply, c_, cookies[i - start]);
-      if (!reply || reply->type == XCB_ATOM_NONE) continue;
-      PropertyRead read;
-      read.value.type = reply->type;
-      read.value.format = reply->format;
-      const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-      read.value.bytes.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-      read.whole = reply->bytes_after == 0;
-      carrying.push_back(i);
-      records.push_back(std::move(read));
+      const xcb_window_t wnd = (*windows)[i];
+      const auto shape = Fetch(xcb_get_property_reply, c_, cookies[i - start]);
+      if (!shape || shape->type == XCB_ATOM_NONE) continue;
+      if (shape->type == record_ && shape->format == 8 && shape->bytes_after > 0 &&
+          shape->bytes_after <= kMaxTitleRecordBytes) {
+        carriers.push_back({wnd, shape->bytes_after});
+      } else {
+        xcb_delete_property(c_, wnd, record_);
+      }
     }
-    for (std::size_t k = 0; k < carrying.size(); ++k) Repair(windows[carrying[k]], records[k]);
+    if (!RepairRecords(carriers)) return;
   }
   // Once the reply is in, the server has carried out every removal sent before it.
   static_cast<void>(Fetch(xcb_get_input_focus_reply, c_, xcb_get_input_focus(c_)));
 }
 
-void TitleKeeper::Repair(xcb_window_t wnd, const std::optional<PropertyRead>& record) {
-  // A record that is not wholly ours (another type, cut, malformed) is never trusted: it only goes.
-  std::optional<TitleRecord> decoded;
-  if (record && record->whole && record->value.type == record_ && record->value.format == 8)
-    decoded = DecodeTitleRecord(record->value.bytes);
-  if (decoded) {
-    const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_);
-    // A title the window changed since is its own: it stays as it is.
-    if (read && read->whole && TitleText(read->properties, atoms_, codec_) == decoded->written)
-      WriteTitleProperties(c_, wnd, atoms_, decoded->own, read->properties);
+std::optional<std::vector<xcb_window_t>> TitleKeeper::WindowsBelow(xcb_window_t root) {
+  // Level by level, a batch of a level's windows asked for their children at once: clients sit below
+  // the frames a window manager gives them.
+  std::vector<xcb_window_t> windows{root};
+  for (std::size_t level = 0; level < windows.size() && windows.size() < kMaxWindowsSearched;) {
+    const std::size_t level_end = windows.size();
+    for (std::size_t start = level; start < level_end; start += kBatch) {
+      if (StopRequested()) return std::nullopt;
+      const std::size_t end = std::min(level_end, start + kBatch);
+      std::vector<xcb_query_tree_cookie_t> cookies;
+      cookies.reserve(end - start);
+      for (std::size_t i = start; i < end; ++i) cookies.push_back(xcb_query_tree(c_, windows[i]));
+      for (const xcb_query_tree_cookie_t cookie : cookies) {
+        const auto tree = Fetch(xcb_query_tree_reply, c_, cookie);
+        if (!tree) continue;  // gone meanwhile
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        const auto count = std::min(static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())),
+                                    kMaxWindowsSearched - std::min(kMaxWindowsSearched, windows.size()));
+        windows.insert(windows.end(), children, children + count);
+      }
+    }
+    level = level_end;
   }
-  xcb_delete_property(c_, wnd, record_);
+  return windows;
+}
+
+bool TitleKeeper::RepairRecords(const std::vector<Carrier>& carriers) {
+  for (std::size_t start = 0; start < carriers.size();) {
+    if (StopRequested()) return false;
+    // A batch of reads never asks for much more than kBatchBytes, so the replies held at once stay
+    // small whatever other clients put on their windows. Each read asks for exactly the length the
+    // shape said, of our type only.
+    std::size_t end = start;
+    std::size_t bytes = 0;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    while (end < carriers.size() && (end == start || bytes + carriers[end].bytes <= kBatchBytes)) {
+      const Carrier& carrier = carriers[end];
+      cookies.push_back(xcb_get_property(c_, 0, carrier.wnd, record_, record_, 0, (carrier.bytes + 3) / 4));
+      bytes += carrier.bytes;
+      ++end;
+    }
+    std::vector<std::optional<TitleRecord>> records;
+    records.reserve(end - start);
+    for (std::size_t i = start; i < end; ++i) {
+      const auto reply = Fetch(xcb_get_property_reply, c_, cookies[i - start]);
+      std::optional<TitleRecord> decoded;
+      // A record that changed since its shape was asked for is not trusted either.
+      if (reply && reply->type == record_ && reply->format == 8 && reply->bytes_after == 0) {
+        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        decoded = DecodeTitleRecord(
+            std::string_view(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))));
+      }
+      records.push_back(std::move(decoded));
+    }
+    for (std::size_t i = start; i < end; ++i) {
+      if (StopRequested()) return false;
+      // A record that is not wholly ours (cut, malformed) is never trusted: it only goes.
+      if (const std::optional<TitleRecord>& record = records[i - start]) Repair(carriers[i].wnd, *record);
+      xcb_delete_property(c_, carriers[i].wnd, record_);
+    }
+    start = end;
+  }
+  return true;
+}
+
+void TitleKeeper::Repair(xcb_window_t wnd, const TitleRecord& record) {
+  // Each property is read up to the length written: a longer one is not what was written anyway.
+  const TitleProperties& written = record.written_properties;
+  const TitleLimits limits{static_cast<std::uint32_t>(written.net_wm_name.bytes.size()),
+                           static_cast<std::uint32_t>(written.wm_name.bytes.size())};
+  const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_, limits);
+  // A property the window changed since (its type, format or bytes, even to the same text) makes the
+  // title its own: it stays as it is.
+  if (read && read->whole && read->properties == written)
+    WriteTitleProperties(c_, wnd, atoms_, record.own, read->properties);
 }
 
 }  // namespace tavrel::platform::x11

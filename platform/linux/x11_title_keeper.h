@@ -4,11 +4,15 @@
 // window, which a copy started after a crash uses to repair the title.
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/linux/x11_text.h"
 #include "platform/linux/x11_title_properties.h"
+#include "platform/linux/x11_title_record.h"
 
 namespace tavrel::platform::x11 {
 
@@ -22,8 +26,11 @@ class TitleKeeper {
   void Write(xcb_window_t wnd, std::string_view title, std::string_view inserted);
   // The window has gone (its id may come back).
   void Forget(xcb_window_t wnd) { kept_.erase(wnd); }
-  // Every window below root that carries a record loses it; one whose title is still the one the
-  // record says was written gets its own title back.
+  // The title properties last written on wnd while our text is in them, or null.
+  const TitleProperties* Written(xcb_window_t wnd) const;
+  // Every window below root that carries a record loses it; one whose title properties are both still
+  // exactly as the record says they were written gets its own title back. Works in batches and ends
+  // early once a stop is requested (platform::StopRequested): the records not reached stay.
   void RepairAll(xcb_window_t root);
 
  private:
@@ -31,8 +38,16 @@ class TitleKeeper {
     TitleProperties own;
     TitleProperties written;
   };
+  struct Carrier {
+    xcb_window_t wnd;
+    std::uint32_t bytes;  // the record's length
+  };
 
-  void Repair(xcb_window_t wnd, const std::optional<PropertyRead>& record);
+  // Every window of the tree below root, root first; nothing when a stop came meanwhile.
+  std::optional<std::vector<xcb_window_t>> WindowsBelow(xcb_window_t root);
+  // Reads and repairs the records of carriers; false when a stop came meanwhile.
+  bool RepairRecords(const std::vector<Carrier>& carriers);
+  void Repair(xcb_window_t wnd, const TitleRecord& record);
 
   xcb_connection_t* c_;
   const TextCodec& codec_;

@@ -1,7 +1,7 @@
 #include "platform/linux/x11_title_properties.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/xcb_reply.h"
@@ -12,72 +12,112 @@ namespace {
 
 using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 
-// A property is read in pieces of this many 32-bit units until the server has no bytes left. One
-// piece holds a little more than the longest title the overlay splices, so such a title is always
-// read in one request, never pieced together from two versions.
+// A property is read in pieces of this many 32-bit units. One piece holds a little more than the
+// longest title the overlay splices, so such a title is always read in one request, never pieced
+// together from two versions.
 constexpr std::uint32_t kPieceLongs = (1 << 14) + 1;
-
-constexpr std::uint32_t kNoLimit = std::numeric_limits<std::uint32_t>::max();
-
-xcb_get_property_cookie_t RequestPiece(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type,
-                                       std::uint32_t offset_longs, std::uint32_t max_bytes) {
-  const std::uint32_t wanted_longs = max_bytes / 4 + 1;
-  return xcb_get_property(c, 0, wnd, property, type, offset_longs, std::min(kPieceLongs, wanted_longs));
-}
 
 void AppendValue(std::string& bytes, const PropertyReply& reply) {
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
   bytes.append(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-// The rest of a property whose first piece is first.
-std::optional<PropertyRead> ReadRest(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property,
-                                     const PropertyReply& first, std::uint32_t max_bytes) {
-  if (!first) return std::nullopt;
-  PropertyRead read;
-  if (first->type == XCB_ATOM_NONE) return read;
-  read.value.type = first->type;
-  read.value.format = first->format;
-  AppendValue(read.value.bytes, first);
-  for (std::uint32_t bytes_after = first->bytes_after; bytes_after > 0;) {
-    if (read.value.bytes.size() >= max_bytes) {
-      read.whole = false;
-      break;
-    }
-    // Offsets count 32-bit units; every piece but the last is a whole number of them.
-    const auto offset = static_cast<std::uint32_t>(read.value.bytes.size() / 4);
-    const PropertyReply piece =
-        Fetch(xcb_get_property_reply, c, RequestPiece(c, wnd, property, first->type, offset, max_bytes));
-    if (!piece) return std::nullopt;
-    // Changed under us (another type or format, or shorter now).
-    if (piece->type != first->type || piece->format != first->format) {
-      read.whole = false;
-      break;
-    }
-    AppendValue(read.value.bytes, piece);
-    bytes_after = piece->bytes_after;
-  }
-  return read;
+// A request for none of a property's bytes answers with its type, format and length.
+xcb_get_property_cookie_t RequestShape(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property) {
+  return xcb_get_property(c, 0, wnd, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
 }
+
+// One property read piece by piece once its shape is known: no more than max_bytes + 1 of its bytes
+// are asked for.
+class PropertyReading {
+ public:
+  PropertyReading(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property, std::uint32_t max_bytes)
+      : c_(c), wnd_(wnd), property_(property), max_bytes_(max_bytes) {}
+
+  // Takes the shape reply and asks for the first piece; false when the window has gone.
+  bool Begin(const PropertyReply& shape) {
+    if (!shape) return false;
+    if (shape->type == XCB_ATOM_NONE) return true;
+    read_.value.type = shape->type;
+    read_.value.format = shape->format;
+    length_ = shape->bytes_after;
+    read_.whole = length_ <= max_bytes_;
+    wanted_ = read_.whole ? length_ : max_bytes_ + 1;
+    if (wanted_ > 0) RequestNext();
+    return true;
+  }
+
+  // Waits for the pieces; nothing when the window went meanwhile.
+  std::optional<PropertyRead> Finish() {
+    while (pending_) {
+      const PropertyReply piece = Fetch(xcb_get_property_reply, c_, *pending_);
+      pending_.reset();
+      if (!piece) return std::nullopt;
+      // Changed under us: another type or format, or shorter now.
+      if (piece->type != read_.value.type || piece->format != read_.value.format ||
+          xcb_get_property_value_length(piece.get()) == 0) {
+        read_.whole = false;
+        break;
+      }
+      AppendValue(read_.value.bytes, piece);
+      const std::size_t seen = read_.value.bytes.size() + piece->bytes_after;
+      if (seen != length_) read_.whole = false;  // longer or shorter than its shape said
+      if (read_.value.bytes.size() >= wanted_ || piece->bytes_after == 0) break;
+      RequestNext();
+    }
+    if (read_.value.bytes.size() > wanted_) read_.value.bytes.resize(wanted_);
+    if (read_.value.bytes.size() < wanted_) read_.whole = false;
+    return read_;
+  }
+
+ private:
+  // Offsets count 32-bit units; every piece but the last is a whole number of them.
+  void RequestNext() {
+    const std::size_t got = read_.value.bytes.size();
+    const std::size_t longs = std::min<std::size_t>(kPieceLongs, (wanted_ - got + 3) / 4);
+    pending_ = xcb_get_property(c_, 0, wnd_, property_, read_.value.type, static_cast<std::uint32_t>(got / 4),
+                                static_cast<std::uint32_t>(longs));
+  }
+
+  xcb_connection_t* c_;
+  xcb_window_t wnd_;
+  xcb_atom_t property_;
+  std::uint32_t max_bytes_;
+  std::size_t length_ = 0;
+  std::size_t wanted_ = 0;
+  PropertyRead read_;
+  std::optional<xcb_get_property_cookie_t> pending_;
+};
 
 }  // namespace
 
-std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms) {
-  const auto net_cookie = RequestPiece(c, wnd, atoms.net_wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0, kNoLimit);
-  const auto legacy_cookie = RequestPiece(c, wnd, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kNoLimit);
-  const PropertyReply net = Fetch(xcb_get_property_reply, c, net_cookie);
-  const PropertyReply legacy = Fetch(xcb_get_property_reply, c, legacy_cookie);
-  const std::optional<PropertyRead> net_read = ReadRest(c, wnd, atoms.net_wm_name, net, kNoLimit);
-  const std::optional<PropertyRead> legacy_read = ReadRest(c, wnd, XCB_ATOM_WM_NAME, legacy, kNoLimit);
-  if (!net_read || !legacy_read) return std::nullopt;
-  return TitleRead{{net_read->value, legacy_read->value}, net_read->whole && legacy_read->whole};
+std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms,
+                                             std::uint32_t max_bytes) {
+  return ReadTitleProperties(c, wnd, atoms, TitleLimits{max_bytes, max_bytes});
+}
+
+std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms,
+                                             const TitleLimits& limits) {
+  // Both shapes, then both first pieces, each pair in one round trip.
+  const auto net_shape_cookie = RequestShape(c, wnd, atoms.net_wm_name);
+  const auto legacy_shape_cookie = RequestShape(c, wnd, XCB_ATOM_WM_NAME);
+  const PropertyReply net_shape = Fetch(xcb_get_property_reply, c, net_shape_cookie);
+  const PropertyReply legacy_shape = Fetch(xcb_get_property_reply, c, legacy_shape_cookie);
+  PropertyReading net(c, wnd, atoms.net_wm_name, limits.net_wm_name);
+  PropertyReading legacy(c, wnd, XCB_ATOM_WM_NAME, limits.wm_name);
+  const bool net_begun = net.Begin(net_shape);
+  const bool legacy_begun = legacy.Begin(legacy_shape);
+  std::optional<PropertyRead> net_read = net.Finish();
+  std::optional<PropertyRead> legacy_read = legacy.Finish();
+  if (!net_begun || !legacy_begun || !net_read || !legacy_read) return std::nullopt;
+  return TitleRead{{std::move(net_read->value), std::move(legacy_read->value)}, net_read->whole && legacy_read->whole};
 }
 
 std::optional<PropertyRead> ReadProperty(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property,
                                          std::uint32_t max_bytes) {
-  const PropertyReply first =
-      Fetch(xcb_get_property_reply, c, RequestPiece(c, wnd, property, XCB_GET_PROPERTY_TYPE_ANY, 0, max_bytes));
-  return ReadRest(c, wnd, property, first, max_bytes);
+  PropertyReading reading(c, wnd, property, max_bytes);
+  if (!reading.Begin(Fetch(xcb_get_property_reply, c, RequestShape(c, wnd, property)))) return std::nullopt;
+  return reading.Finish();
 }
 
 std::optional<xcb_void_cookie_t> WriteProperty(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property,

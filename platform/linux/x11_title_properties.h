@@ -33,8 +33,13 @@ struct TitleAtoms {
   xcb_atom_t compound_text = XCB_ATOM_NONE;
 };
 
-// A property read whole; whole is false when it changed while its pieces were read (what was read is
-// then its start).
+// The longest title property read whole unless a smaller limit is given: longer than any title this
+// program writes, and no larger than its crash record may be.
+inline constexpr std::uint32_t kMaxTitlePropertyBytes = 1024 * 1024;
+
+// A property read whole; whole is false when it is longer than the limit of the read (what was read is
+// then its first limit + 1 bytes) or changed while its pieces were read (what was read is then its start).
+// Its length is asked for before its bytes, so no more than that is ever taken from the server.
 struct PropertyRead {
   PropertyValue value;
   bool whole = true;
@@ -43,12 +48,21 @@ struct TitleRead {
   TitleProperties properties;
   bool whole = true;
 };
+// How many bytes of each title property are read whole.
+struct TitleLimits {
+  std::uint32_t net_wm_name = kMaxTitlePropertyBytes;
+  std::uint32_t wm_name = kMaxTitlePropertyBytes;
+};
 
-// Both title properties of wnd; nothing when the window has gone (or the connection failed).
-std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms);
+// Both title properties of wnd, each up to max_bytes; nothing when the window has gone (or the
+// connection failed).
+std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms,
+                                             std::uint32_t max_bytes = kMaxTitlePropertyBytes);
+std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t wnd, const TitleAtoms& atoms,
+                                             const TitleLimits& limits);
 
-// A property of at most max_bytes; nothing when the window has gone. A longer one reads as its
-// start with whole false.
+// A property of at most max_bytes; nothing when the window has gone. A longer one reads as its first
+// max_bytes + 1 bytes with whole false.
 std::optional<PropertyRead> ReadProperty(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property,
                                          std::uint32_t max_bytes);
 

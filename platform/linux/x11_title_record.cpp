@@ -7,7 +7,7 @@ namespace {
 
 // A version tag first, then fixed-width little-endian numbers and length-prefixed byte strings, so
 // the layout is the same for every build that reads it.
-constexpr std::string_view kMagic = "TAVREL-TITLE-1";
+constexpr std::string_view kMagic = "TAVREL-TITLE-2";
 
 void PutNumber(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -82,6 +82,8 @@ std::string EncodeTitleRecord(const TitleRecord& record) {
   PutProperty(out, record.own.wm_name);
   PutBytes(out, record.inserted);
   PutBytes(out, record.written);
+  PutProperty(out, record.written_properties.net_wm_name);
+  PutProperty(out, record.written_properties.wm_name);
   return out;
 }
 
@@ -93,9 +95,14 @@ std::optional<TitleRecord> DecodeTitleRecord(std::string_view bytes) {
   std::optional<PropertyValue> wm_name = net_wm_name ? reader.Property() : std::nullopt;
   std::optional<std::string> inserted = wm_name ? reader.Bytes() : std::nullopt;
   std::optional<std::string> written = inserted ? reader.Bytes() : std::nullopt;
+  std::optional<PropertyValue> written_net_wm_name = written ? reader.Property() : std::nullopt;
+  std::optional<PropertyValue> written_wm_name = written_net_wm_name ? reader.Property() : std::nullopt;
   // A record always names the text it inserted; anything after its end makes it foreign.
-  if (!written || inserted->empty() || !reader.AtEnd()) return std::nullopt;
-  return TitleRecord{{std::move(*net_wm_name), std::move(*wm_name)}, std::move(*inserted), std::move(*written)};
+  if (!written_wm_name || inserted->empty() || !reader.AtEnd()) return std::nullopt;
+  return TitleRecord{{std::move(*net_wm_name), std::move(*wm_name)},
+                     std::move(*inserted),
+                     std::move(*written),
+                     {std::move(*written_net_wm_name), std::move(*written_wm_name)}};
 }
 
 }  // namespace tavrel::platform::x11

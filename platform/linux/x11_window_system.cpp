@@ -62,6 +62,11 @@ xcb_window_t ToXid(WindowHandle wnd) {
   return static_cast<xcb_window_t>(wnd);
 }
 
+// The length of a property's value, as a read limit.
+std::uint32_t ByteCount(const x11::PropertyValue& value) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(value.bytes.size(), x11::kMaxTitlePropertyBytes));
+}
+
 // The first 32-bit item of a property, or 0.
 std::uint32_t FirstCardinal(const PropertyReply& reply, xcb_atom_t type) {
   if (!reply || reply->type != type || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return 0;
@@ -187,12 +192,25 @@ class X11WindowSystem::Connection {
     if (const x11::PropertyCache::Title* known = cache_->FindTitle(wnd)) return known->text;
     SigpipeGuard guard;
     WatchOnce(wnd);
-    const std::optional<x11::TitleRead> read = x11::ReadTitleProperties(c_, wnd, TitleAtoms());
+    // A title longer than the limit is read only as far as needed to tell, unless it is the length we
+    // wrote: ours may pass the limit by our text.
+    constexpr auto kLimit = static_cast<std::uint32_t>(kMaxTitleBytes);
+    x11::TitleLimits limits{kLimit, kLimit};
+    if (const x11::TitleProperties* written = keeper_->Written(wnd)) {
+      limits.net_wm_name = std::max(limits.net_wm_name, ByteCount(written->net_wm_name));
+      limits.wm_name = std::max(limits.wm_name, ByteCount(written->wm_name));
+    }
+    const std::optional<x11::TitleRead> read = x11::ReadTitleProperties(c_, wnd, TitleAtoms(), limits);
     if (!read) return {};  // gone, and not kept: the id may come back
     x11::PropertyCache::Title title{x11::TitleText(read->properties, TitleAtoms(), *codec_),
                                     read->properties.net_wm_name.Present()};
-    // A title that changed while its pieces were read is not kept: its change event has it read again.
-    if (read->whole) cache_->SetTitle(wnd, title);
+    // A title too long or changing while its pieces were read is not kept: the change event of one
+    // that changed has it read again.
+    if (read->whole) {
+      cache_->SetTitle(wnd, title);
+    } else if (title.text.size() > kMaxTitleBytes + 1) {
+      title.text.resize(kMaxTitleBytes + 1);
+    }
     return title.text;
   }
 

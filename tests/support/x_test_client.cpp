@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace tavrel::testing {
 namespace {
@@ -55,6 +56,27 @@ xcb_window_t XTestClient::CreateWindow(std::string_view title, TitleKind kind, x
   SetTitle(wnd, title, kind);
   Sync();
   return wnd;
+}
+
+std::vector<xcb_window_t> XTestClient::CreateWindows(std::size_t count, const std::vector<Setting>& settings) {
+  std::vector<std::pair<xcb_atom_t, xcb_atom_t>> atoms;  // property, type
+  for (const Setting& setting : settings) atoms.emplace_back(Atom(setting.property), Atom(setting.type));
+  std::vector<xcb_window_t> windows;
+  for (std::size_t i = 0; i < count; ++i) {
+    const xcb_window_t wnd = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, wnd, root_, 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    for (std::size_t k = 0; k < settings.size(); ++k) {
+      const Setting& setting = settings[k];
+      const std::size_t unit = static_cast<std::size_t>(setting.format) / 8;
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, wnd, atoms[k].first, atoms[k].second,
+                          static_cast<std::uint8_t>(setting.format),
+                          static_cast<std::uint32_t>(setting.bytes.size() / unit), setting.bytes.data());
+    }
+    windows.push_back(wnd);
+  }
+  Sync();
+  return windows;
 }
 
 xcb_window_t XTestClient::ShowWindow(std::string_view title, TitleKind kind) {

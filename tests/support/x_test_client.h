@@ -46,6 +46,16 @@ class XTestClient {
   // An unmapped window; parent XCB_WINDOW_NONE means a top-level window.
   xcb_window_t CreateWindow(std::string_view title, TitleKind kind = TitleKind::kNetWmName,
                             xcb_window_t parent = XCB_WINDOW_NONE);
+  // A property as a test sets it, with the items of a 16- or 32-bit format in this machine's byte order.
+  struct Setting {
+    std::string property;
+    std::string type;
+    int format = 8;
+    std::string bytes;
+  };
+  // count unmapped top-level windows, each given the same properties: a crowded display, made with one
+  // wait for the server in all.
+  std::vector<xcb_window_t> CreateWindows(std::size_t count, const std::vector<Setting>& settings);
   // Creates and maps a top-level window and waits until it is viewable (and, with a window manager,
   // managed and given the focus, as openbox does with every new window).
   xcb_window_t ShowWindow(std::string_view title, TitleKind kind = TitleKind::kNetWmName);

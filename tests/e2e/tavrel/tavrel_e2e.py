@@ -2,7 +2,7 @@
 """End-to-end scenarios: the real tavrel against a private Xvfb, with openbox and without a window
 manager, a fixture power-supply tree and private configuration and runtime folders.
 
-Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH [unittest arguments, e.g. WithWindowManager.test_x]
+Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH --load PATH [unittest arguments, e.g. WithWindowManager.test_x]
        tavrel_e2e.py --list
 """
 import os
@@ -15,6 +15,32 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import tavrel_harness as harness  # noqa: E402
 
 BLOCK = "-"  # the probe's word for the program's own shared flag block
+# Peak resident memory allowed to a copy whatever other clients put on their windows: generous, since
+# a sanitizer build runs these scenarios too.
+MAX_PEAK_RESIDENT_KIB = 64 * 1024
+
+
+def peak_resident_kib(pid):
+    """VmHWM of a process, in KiB."""
+    with open("/proc/%d/status" % pid) as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+
+
+class PropertyLoad:
+    """The client that puts huge properties on windows (property_load.cpp); its windows live as long as it."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen([harness.Programs.load], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def command(self, text):
+        self.proc.stdin.write((text + "\n").encode())
+        self.proc.stdin.flush()
+        return self.proc.stdout.readline().decode().strip()
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(timeout=harness.TIMEOUT)
+        self.proc.stdout.close()
 
 
 class Scenario(harness.Scenario):
@@ -200,6 +226,38 @@ class WithoutWindowManager(Scenario):
         # Asking the running copy to stop needs no display.
         self.stop_with_second_launch(proc, display="")
         self.assertEqual(second_window.title(), "Second")
+
+    def test_huge_titles_and_records_of_other_clients_cost_no_memory(self):
+        """A 200 MiB title on the foreground window, and 256 windows carrying 1 MiB records of a foreign type
+        and of ours with garbage: the records go, the title is left alone, another window is served, and
+        the copy's peak resident memory stays small."""
+        big = self.window("Big")
+        other = self.window("Other")
+        load = PropertyLoad(self.x.env)
+        self.addCleanup(load.close)
+        self.assertEqual(load.command("records 128 1024 STRING"), "ok")
+        self.assertEqual(load.command("records 128 1024 _TAVREL_TITLE_RECORD"), "ok")
+        self.assertEqual(load.command("title %s 200" % big.id), "ok")
+        big.activate()
+        # A sanitizer build holds freed blocks back for a while to catch late uses: not the program's memory.
+        sanitizer = self.x.env.get("ASAN_OPTIONS")
+        self.x.env["ASAN_OPTIONS"] = (sanitizer + ":" if sanitizer else "") + "quarantine_size_mb=0"
+        proc = self.start()
+        harness.wait_for(lambda: load.command("carrying") == "0", what="the records to be removed")
+        # The copy has its first refreshes with the huge title in front, then serves another window,
+        # and leaves it for the huge one again.
+        time.sleep(2)
+        other.activate()
+        self.expect_title(other, "Other  - AC 87% Charging")
+        big.activate()
+        self.expect_title(other, "Other")
+        time.sleep(1.5)
+        self.assertIsNone(proc.poll())
+        self.assertEqual(load.command("length " + big.id), str(200 << 20))
+        peak = peak_resident_kib(proc.pid)
+        print("peak resident memory of tavrel: %d KiB" % peak, file=sys.stderr)
+        self.assertLess(peak, MAX_PEAK_RESIDENT_KIB)
+        self.stop_with_second_launch(proc, display="")
 
     def test_no_display_ends_before_running(self):
         missing = ":%d" % (4000 + os.getpid() % 1000)

@@ -2,6 +2,9 @@
 // while our text is in them, and are repaired by a later copy after a crash.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "platform/linux/x11_title_record.h"
 #include "platform/linux/x11_window_system.h"
+#include "platform/stop_signals.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/x_test_client.h"
 
@@ -134,6 +138,33 @@ TEST_P(TitleKeepingTest, APropertyTheWindowChangesWhileSplicedIsItsOwnAfterwards
   ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, "Editor (legacy)"});
 }
 
+// A title past the limit is read only as far as it takes to tell, unless it is the one this copy wrote,
+// which may pass the limit by our text.
+TEST_P(TitleKeepingTest, TitlesPastTheLimitAreReadOnlyAsFarAsNeededUnlessWeWroteThem) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    std::size_t read;
+  };
+  const Case cases[] = {{"AtTheLimit", kMaxTitleBytes, kMaxTitleBytes},
+                        {"OneOver", kMaxTitleBytes + 1, kMaxTitleBytes + 1},
+                        {"FourMiB", std::size_t{4} << 20, kMaxTitleBytes + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string title(c.bytes, 'a');
+    title[0] = 'T';
+    const auto wnd = WindowWith(std::nullopt, Raw{"UTF8_STRING", 8, title});
+    EXPECT_EQ(windows->GetWindowText(wnd), title.substr(0, c.read));
+  }
+
+  const std::string own(kMaxTitleBytes, 'o');
+  const auto ours = WindowWith(Raw{"UTF8_STRING", 8, own}, Raw{"UTF8_STRING", 8, own});
+  windows->SetSplicedWindowText(ours, own, kText, {});
+  EXPECT_EQ(windows->GetWindowText(ours), own + kText);
+  client.SetProperty(ours, "_NET_WM_NAME", "UTF8_STRING", 8, std::string(std::size_t{1} << 20, 'z'));
+  EXPECT_EQ(windows->GetWindowText(ours), std::string(kMaxTitleBytes + 1, 'z'));
+}
+
 // A copy that ended without restoring (its connection just closed, as at a crash), then a new copy.
 TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) {
   const auto untouched = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"});
@@ -154,10 +185,84 @@ TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) 
   for (const auto wnd : {untouched, retitled, cyrillic}) EXPECT_FALSE(HasRecord(wnd));
 }
 
+struct RepairCase {
+  const char* name;
+  std::optional<Raw> net_wm_name;
+  std::optional<Raw> wm_name;
+  std::string read;
+  // What the window sets after the crash; no property means it changes nothing.
+  const char* changed = nullptr;
+  Raw change{};
+};
+
+// A title is given back only while both its properties are exactly (type, format, bytes) as the crashed
+// copy wrote them; one the window rewrote since, even to the same text, is its own and stays.
+TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyAsWritten) {
+  const std::string spliced_latin1 = "Mail" + kText;
+  const RepairCase cases[] = {
+      {"AsWritten", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"}, "Editor"},
+      {"AsWrittenWmNameOnly", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"}, "\u041F\u0440\u0438"},
+      // The title shown comes from _NET_WM_NAME, which still holds what was written.
+      {"WmNameRewrittenBesideNetWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
+       "WM_NAME", Raw{"STRING", 8, "Editor (2)"}},
+      {"SameTextOtherType", std::nullopt, Raw{"STRING", 8, "Mail"}, "Mail", "WM_NAME",
+       Raw{"UTF8_STRING", 8, spliced_latin1}},
+      {"SameTextOtherBytes", std::nullopt, Raw{"UTF8_STRING", 8, "Mail"}, "Mail", "WM_NAME",
+       Raw{"UTF8_STRING", 8, spliced_latin1 + std::string("\0old", 4)}},
+      {"NetWmNameSameTextOtherBytes", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
+       "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor" + kText + std::string("\0old", 4)}},
+  };
+  struct Made {
+    xcb_window_t wnd;
+    std::optional<Property> net_wm_name;  // as written
+    std::optional<Property> wm_name;
+  };
+  std::vector<Made> made;
+  for (const RepairCase& c : cases) {
+    const auto wnd = WindowWith(c.net_wm_name, c.wm_name);
+    ASSERT_EQ(windows->GetWindowText(wnd), c.read) << c.name;
+    windows->SetSplicedWindowText(wnd, c.read, kText, {});
+    made.push_back({wnd, client.GetProperty(wnd, "_NET_WM_NAME"), client.GetProperty(wnd, "WM_NAME")});
+  }
+  windows.reset();
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    if (cases[i].changed)
+      client.SetProperty(made[i].wnd, cases[i].changed, cases[i].change.type, cases[i].change.format,
+                         cases[i].change.bytes);
+
+  X11WindowSystem next(server.Display());
+  next.RepairTitles();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const RepairCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const xcb_window_t wnd = made[i].wnd;
+    EXPECT_FALSE(HasRecord(wnd));
+    if (!c.changed) {
+      ExpectHolds(wnd, "_NET_WM_NAME", c.net_wm_name);
+      ExpectHolds(wnd, "WM_NAME", c.wm_name);
+      continue;
+    }
+    ExpectHolds(wnd, c.changed, c.change);
+    const std::string other = std::string(c.changed) == "WM_NAME" ? "_NET_WM_NAME" : "WM_NAME";
+    const std::optional<Property>& written = other == "WM_NAME" ? made[i].wm_name : made[i].net_wm_name;
+    ExpectHolds(
+        wnd, other.c_str(),
+        written ? std::optional<Raw>(Raw{written->type.c_str(), written->format, written->value}) : std::nullopt);
+  }
+}
+
 // Records that are not wholly ours are removed and never used as a title.
 TEST_P(TitleKeepingTest, MalformedForeignOrHugeRecordsAreRemovedUntrusted) {
-  x11::TitleRecord lie{{{}, {XCB_ATOM_STRING, 8, "Trusted?"}}, kText, "Editor" + kText};
+  // Were it trusted, it would fit the windows' titles exactly and put "Trusted?" in them.
+  const x11::TitleRecord lie{{{}, {XCB_ATOM_STRING, 8, "Trusted?"}},
+                             kText,
+                             "Editor" + kText,
+                             {{}, {client.Atom("UTF8_STRING"), 8, "Editor" + kText}}};
   const std::string good = x11::EncodeTitleRecord(lie);
+  // The same record in the earlier layout, which did not name the properties as written.
+  std::string earlier = x11::EncodeTitleRecord({lie.own, lie.inserted, lie.written, {}});
+  earlier.resize(earlier.size() - 2 * (4 + 1 + 4));
+  earlier[13] = '1';
   struct BadRecord {
     const char* name;
     const char* type;
@@ -169,6 +274,7 @@ TEST_P(TitleKeepingTest, MalformedForeignOrHugeRecordsAreRemovedUntrusted) {
       {"ForeignFormat", x11::kTitleRecordAtom, 32, good.substr(0, good.size() / 4 * 4)},
       {"Malformed", x11::kTitleRecordAtom, 8, good.substr(0, good.size() - 1)},
       {"Garbage", x11::kTitleRecordAtom, 8, "not a record"},
+      {"EarlierLayout", x11::kTitleRecordAtom, 8, earlier},
       {"Huge", x11::kTitleRecordAtom, 8, good + std::string(x11::kMaxTitleRecordBytes, 'x')},
   };
   std::vector<xcb_window_t> created;
@@ -213,6 +319,54 @@ TEST_P(TitleKeepingTest, WindowsVanishingDuringWritesAndRepairAreHarmless) {
   ExpectHolds(survivor, "WM_NAME", Raw{"STRING", 8, "Survivor"});
   EXPECT_FALSE(HasRecord(survivor));
   EXPECT_EQ(next.GetWindowText(survivor), "Survivor");
+}
+
+// A stop asked for while a copy repairs a crowded display ends the repair soon; the next copy finds
+// what is left and finishes it.
+TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
+  PrivateXServer server(WindowManager::kNone);
+  XTestClient client(server.Display());
+  const std::string written = "Window" + kText;
+  const x11::TitleRecord record{
+      {{}, {XCB_ATOM_STRING, 8, "Window"}}, kText, written, {{}, {XCB_ATOM_STRING, 8, written}}};
+  const std::vector<xcb_window_t> crowd =
+      client.CreateWindows(20000, {{"WM_NAME", "STRING", 8, written},
+                                   {x11::kTitleRecordAtom, x11::kTitleRecordAtom, 8, x11::EncodeTitleRecord(record)}});
+  const auto holds_record = [&](xcb_window_t wnd) {
+    return client.GetProperty(wnd, x11::kTitleRecordAtom).has_value();
+  };
+  ASSERT_TRUE(holds_record(crowd.front()));
+
+  using Clock = std::chrono::steady_clock;
+  std::atomic<bool> stop{false};
+  std::atomic<Clock::time_point> stopped_at{};
+  SetPolledStopRequest([&] { return stop.load(); });
+  // The stop comes once the repair has begun: the first window in the tree has its title back.
+  std::thread stopper([&] {
+    XTestClient watcher(server.Display());
+    testing::WaitUntil([&] { return !watcher.GetProperty(crowd.front(), x11::kTitleRecordAtom); },
+                       std::chrono::milliseconds(120000));
+    stopped_at = Clock::now();
+    stop = true;
+  });
+  X11WindowSystem stopped(server.Display());
+  stopped.RepairTitles();
+  const Clock::time_point returned = Clock::now();
+  stopper.join();
+  SetPolledStopRequest({});
+
+  ASSERT_TRUE(stop.load());
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - stopped_at.load());
+  std::cout << "repair ended " << took.count() << " ms after the stop\n";
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(client.GetProperty(crowd.front(), "WM_NAME")->value, "Window");
+  EXPECT_TRUE(holds_record(crowd.back()));
+  EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, written);
+
+  X11WindowSystem next(server.Display());
+  next.RepairTitles();
+  EXPECT_FALSE(holds_record(crowd.back()));
+  EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, "Window");
 }
 
 }  // namespace
