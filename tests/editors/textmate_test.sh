@@ -8,5 +8,5 @@ if ! command -v node >/dev/null; then
   echo "SKIP: Node.js is not installed"
   exit 77
 fi
-"$source_dir/tests/editors/npm_install.sh" "$source_dir/tests/editors/npm" "$npm_folder"
+"$source_dir/tools/editors/npm_install.sh" "$source_dir/tests/editors/npm" "$npm_folder"
 exec node "$source_dir/tests/editors/textmate_test.js" "$source_dir" "$npm_folder/node_modules"
