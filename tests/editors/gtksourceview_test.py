@@ -6,6 +6,7 @@ of probes.json its style and context class. Runs without a display: a buffer, no
     gtksourceview_test.py SOURCE_DIR 4|5
 """
 
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,6 +62,8 @@ def main():
     schema = Path(f"/usr/share/gtksourceview-{version}/language-specs/language2.rng")
     if not schema.exists():
         return skip(f"{schema} is missing")
+    if shutil.which("xmllint") is None:
+        return skip("xmllint is missing")
     failures = []
     checked = 1
     valid = subprocess.run(["xmllint", "--noout", "--relaxng", str(schema), str(lang_file)],

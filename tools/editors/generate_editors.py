@@ -120,8 +120,8 @@ def fields(words, version):
         "JS_CLOSERS": js_any_case(dict.fromkeys(c for _, c in BLOCKS)),
         # Notepad++: lower-case word lists, since the language ignores case.
         "UDL_STATEMENTS": " ".join(w.lower() for w in STATEMENT_WORDS if w not in BLOCK_WORDS),
-        "UDL_FOLD_OPEN": " ".join(sorted({o.lower() for o, _ in BLOCKS}, key=lambda w: STATEMENT_WORDS.index(w.upper()))),
-        "UDL_FOLD_CLOSE": " ".join(sorted({c.lower() for _, c in BLOCKS}, key=lambda w: STATEMENT_WORDS.index(w.upper()))),
+        "UDL_FOLD_OPEN": " ".join(dict.fromkeys(o.lower() for o, _ in BLOCKS)),
+        "UDL_FOLD_CLOSE": " ".join(dict.fromkeys(c.lower() for _, c in BLOCKS)),
         "UDL_OPERATORS": " ".join(w.lower() for w in OPERATOR_WORDS),
         "UDL_TYPES": " ".join(w.lower() for w in TYPE_NAMES),
         "UDL_CONSTANTS": " ".join(w.lower() for w in words["constant"]),
