@@ -23,6 +23,8 @@ endif()
 
 install(DIRECTORY examples/ DESTINATION examples)
 install(FILES README.md DESTINATION .)
+# Korvo for Visual Studio Code (the extension's folder) and Notepad++ (its user-defined language).
+install(DIRECTORY editors/vscode editors/notepad++ DESTINATION editors)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(TAVREL_PACKAGE_ARCH win64)

@@ -28,7 +28,12 @@ for path in /usr/bin/tavrel /usr/bin/tavrel-eval /usr/bin/tavrel-dialog \
   /usr/share/man/man1/tavrel.1 /usr/share/man/man1/tavrel-eval.1 /usr/share/man/man1/tavrel-dialog.1 \
   /usr/share/doc/tavrel/examples/battery.krv /usr/share/doc/tavrel/examples/charging.krv \
   /usr/share/doc/tavrel/examples/low-battery.krv /usr/share/applications/tavrel.desktop \
-  /usr/share/tavrel/autostart/tavrel.desktop; do
+  /usr/share/tavrel/autostart/tavrel.desktop \
+  /usr/share/vim/vimfiles/syntax/korvo.vim /usr/share/vim/vimfiles/ftdetect/korvo.vim \
+  /usr/share/vim/vimfiles/ftplugin/korvo.vim /usr/share/gtksourceview-4/language-specs/korvo.lang \
+  /usr/share/gtksourceview-5/language-specs/korvo.lang /usr/share/tavrel/editors/vscode/package.json \
+  /usr/share/tavrel/editors/vscode/language-configuration.json \
+  /usr/share/tavrel/editors/vscode/syntaxes/korvo.tmLanguage.json /usr/share/tavrel/editors/notepad++/korvo.udl.xml; do
   grep -qx "$path" <<<"$files" || fail "$path is missing"
 done
 # Nothing outside /usr (no entry active for every user, such as /etc/xdg/autostart), and no test program.

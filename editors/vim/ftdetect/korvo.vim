@@ -1,0 +1,2 @@
+" Korvo scripts of Tavrel.
+autocmd BufNewFile,BufRead *.krv setfiletype korvo
