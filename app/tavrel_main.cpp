@@ -58,6 +58,16 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
+// The shared block's stop request as platform::StopRequested asks it, for as long as the block is open:
+// an error box shown after the block has gone must not ask it.
+class PolledStopRequest {
+ public:
+  PolledStopRequest() { platform::SetPolledStopRequest(&mem::IsStopRequested); }
+  PolledStopRequest(const PolledStopRequest&) = delete;
+  PolledStopRequest& operator=(const PolledStopRequest&) = delete;
+  ~PolledStopRequest() { platform::SetPolledStopRequest({}); }
+};
+
 // --help and --version answer without touching anything; --stop is a stop launch that never starts
 // the overlay, and says when there is nothing to stop.
 int Run(const std::vector<std::string>& arguments) {
@@ -75,7 +85,7 @@ int Run(const std::vector<std::string>& arguments) {
     // First, so that the look signal of a stopping launch finds its handler once the claim is ours.
     platform::InstallStopSignalHandlers();
     mem::SharedBlockHolder shared_block(mem::BlockNameFor(display));
-    platform::SetPolledStopRequest(&mem::IsStopRequested);
+    const PolledStopRequest polled_stop_request;
     // --stop only asks: it never takes the claim, so a launch made at the same moment still starts.
     // Without a display the launch speaks for every display of the user.
     if (option == ProgramOption::Stop) {
