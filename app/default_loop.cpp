@@ -11,7 +11,7 @@ void RunDefaultLoop(RefreshContext& context) {
                   return DefaultCaptionText(context.status);
                 },
                 context.stop_requested, static_cast<std::uint32_t>(context.settings.Interval),
-                CycleLength(context.settings)});
+                CycleLength(context.settings), /*text_follows_power=*/true});
 }
 
 }  // namespace tavrel

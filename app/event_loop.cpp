@@ -31,7 +31,10 @@ void RunEventLoop(const EventLoopParts& parts) {
       pacer.RefreshDone(now);
     }
     pacer.SetPolling(!parts.events.ReportsWindowChanges());
-    const platform::Wakening woke = parts.events.Wait(pacer.WaitTime(now));
+    pacer.SetCycleOnTimer(!(parts.text_follows_power && parts.events.ReportsPowerAndStopRequests()));
+    const std::uint32_t wait = pacer.WaitTime(now);
+    const platform::Wakening woke =
+        parts.events.Wait(wait == RefreshPacer::kNothingDue ? platform::kWaitWithoutEnd : wait);
     if (woke.stop) return;
     if (woke.windows_changed) pacer.WindowsChanged();
     if (woke.power_changed) pacer.PowerChanged();

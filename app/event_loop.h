@@ -1,8 +1,9 @@
 #pragma once
 // The loop both modes share: it waits for events, not for time. It blocks on the platform's one wait
 // (window changes, power changes, stop signals and a timer together), runs a cycle once per cycle
-// length (the power state read, or the script run, and the stop request tested), writes a text only
-// when it changed, and refreshes the caption when the windows changed, at most once per interval.
+// length (the power state read, or the script run, and the stop request tested), or only on events
+// where they tell everything the cycle looks at, writes a text only when it changed, and refreshes the
+// caption when the windows changed, at most once per interval.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,9 @@ struct EventLoopParts {
   std::function<bool()> stop_requested;
   std::uint32_t interval;
   std::uint32_t cycle_length;
+  // The cycle's text follows the power state alone (the default text): where the wait reports power
+  // changes and stop requests, no cycle comes on a timer and the loop sleeps until something changes.
+  bool text_follows_power = false;
 };
 
 // Returns when a stop is requested; errors of the cycle or of the windows leave it as they come.

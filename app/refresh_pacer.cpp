@@ -1,7 +1,6 @@
 #include "app/refresh_pacer.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tavrel {
 namespace {
@@ -19,7 +18,7 @@ RefreshPacer::RefreshPacer(std::uint32_t interval, std::uint32_t cycle_length, s
     : interval_(interval), cycle_length_(cycle_length), last_cycle_(now), last_refresh_(now - interval) {}
 
 bool RefreshPacer::CycleDue(std::uint32_t now) const {
-  return cycle_now_ || Left(now, last_cycle_, cycle_length_) == 0;
+  return cycle_now_ || (cycle_on_timer_ && Left(now, last_cycle_, cycle_length_) == 0);
 }
 
 void RefreshPacer::CycleDone(std::uint32_t now) {
@@ -37,9 +36,8 @@ void RefreshPacer::RefreshDone(std::uint32_t now) {
 }
 
 std::uint32_t RefreshPacer::WaitTime(std::uint32_t now) const {
-  const std::uint32_t to_cycle = cycle_now_ ? 0 : Left(now, last_cycle_, cycle_length_);
-  const std::uint32_t to_refresh =
-      refresh_wanted_ || polling_ ? Left(now, last_refresh_, interval_) : std::numeric_limits<std::uint32_t>::max();
+  const std::uint32_t to_cycle = cycle_now_ ? 0 : cycle_on_timer_ ? Left(now, last_cycle_, cycle_length_) : kNothingDue;
+  const std::uint32_t to_refresh = refresh_wanted_ || polling_ ? Left(now, last_refresh_, interval_) : kNothingDue;
   return std::min(to_cycle, to_refresh);
 }
 

@@ -1,9 +1,10 @@
 // Tavrel: shows the power state at the end of the foreground window's title.
 //
-// Start-up opens the shared flag block; a launch that finds a copy running asks it to stop and ends
-// there. Otherwise the caption overlay with its exclusion list comes next and the program block runs;
-// at the end the overlay goes first (its last refresh takes the text out of the caption), then the
-// shared block.
+// Start-up opens the shared flag block of its display and takes the block's claim in one step, before
+// anything else; a launch that cannot take it (a copy runs there or is starting) asks that copy to stop
+// and ends there. Otherwise the caption overlay with its exclusion list comes next and the program block
+// runs; at the end the overlay goes first (its last refresh takes the text out of the caption), then the
+// shared block with the claim.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -33,8 +34,6 @@ constexpr char kProgramName[] = "tavrel";
 int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle& overlay,
                     platform::Services& services) {
   try {
-    platform::InstallStopSignalHandlers();
-    platform::SetPolledStopRequest(&mem::IsStopRequested);
     const CommandLine settings = ReadCommandLine(arguments);
 
     // Without a display there is nothing to serve; say so before announcing ourselves as running.
@@ -59,6 +58,16 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
 
 void Print(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
+// The shared block's stop request as platform::StopRequested asks it, for as long as the block is open:
+// an error box shown after the block has gone must not ask it.
+class PolledStopRequest {
+ public:
+  PolledStopRequest() { platform::SetPolledStopRequest(&mem::IsStopRequested); }
+  PolledStopRequest(const PolledStopRequest&) = delete;
+  PolledStopRequest& operator=(const PolledStopRequest&) = delete;
+  ~PolledStopRequest() { platform::SetPolledStopRequest({}); }
+};
+
 // --help and --version answer without touching anything; --stop is a stop launch that never starts
 // the overlay, and says when there is nothing to stop.
 int Run(const std::vector<std::string>& arguments) {
@@ -73,19 +82,25 @@ int Run(const std::vector<std::string>& arguments) {
   }
   try {
     const std::optional<std::string> display = platform::CurrentDisplayIdentity();
+    // First, so that the look signal of a stopping launch finds its handler once the claim is ours.
+    platform::InstallStopSignalHandlers();
     mem::SharedBlockHolder shared_block(mem::BlockNameFor(display));
-    // A copy is running: ask it to stop, and that is all this launch does. Nothing else is read
-    // first, so that a broken exclusion list or display can never keep the running copy alive.
+    const PolledStopRequest polled_stop_request;
+    // --stop only asks: it never takes the claim, so a launch made at the same moment still starts.
     // Without a display the launch speaks for every display of the user.
-    if (mem::IsRunning()) {
-      mem::SetStopRequest(true);
-      return 0;
-    }
-    if (!display && mem::RequestStopOfEveryCopy()) return 0;
     if (option == ProgramOption::Stop) {
+      if (mem::RequestStop() || (!display && mem::RequestStopOfEveryCopy())) return 0;
       Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
       return 0;
     }
+    // Another process holds the claim: a copy runs or is starting. Ask it to stop, and that is all
+    // this launch does. Nothing else is read first, so that a broken exclusion list or display can
+    // never keep the running copy alive.
+    if (!mem::ClaimBlock()) {
+      mem::RequestStop();
+      return 0;
+    }
+    if (!display && mem::RequestStopOfEveryCopy()) return 0;
     platform::Services services = platform::CreateServices();
     caption::TAdtitle overlay(*services.desktop, *services.clock,
                               platform::LoadExclusionList(platform::ExclusionListPath()));

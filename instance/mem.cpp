@@ -13,6 +13,7 @@ namespace tavrel::mem {
 namespace {
 
 std::unique_ptr<TShareStream> g_shared_block;
+std::string g_block_name;  // the name g_shared_block was opened under
 
 constexpr std::int32_t kStopRequestByte = 0;
 constexpr std::int32_t kRunningByte = 1;
@@ -36,14 +37,26 @@ bool IsProgramBlock(const std::string& name) {
   return name == kBlockName || name.rfind(display_prefix, 0) == 0;
 }
 
+// The stop request is written before the wake, so that the holder's look finds it.
+bool RequestStopOf(TShareStream& block) {
+  if (!block.ClaimedElsewhere()) return false;
+  WriteFlag(block, kStopRequestByte, true);
+  block.WakeClaimHolder();
+  return true;
+}
+
 }  // namespace
 
 SharedBlockHolder::SharedBlockHolder(const std::string& name) {
   if (g_shared_block) throw std::logic_error("the shared block is open already");
   g_shared_block = std::make_unique<TShareStream>(name, kBlockSize);
+  g_block_name = name;
 }
 
-SharedBlockHolder::~SharedBlockHolder() { g_shared_block.reset(); }
+SharedBlockHolder::~SharedBlockHolder() {
+  g_shared_block.reset();
+  g_block_name.clear();
+}
 
 TShareStream& SharedBlock() {
   if (!g_shared_block) throw std::logic_error("the shared block is not open");
@@ -60,18 +73,21 @@ bool IsStopRequested() { return ReadFlag(SharedBlock(), kStopRequestByte); }
 void SetRunning(bool value) { WriteFlag(SharedBlock(), kRunningByte, value); }
 void SetStopRequest(bool value) { WriteFlag(SharedBlock(), kStopRequestByte, value); }
 
+bool ClaimBlock() { return SharedBlock().TryClaim(); }
+bool IsClaimedElsewhere() { return SharedBlock().ClaimedElsewhere(); }
+
+bool RequestStop() { return RequestStopOf(SharedBlock()); }
+
 bool RequestStopOfEveryCopy() {
   bool any = false;
   std::exception_ptr first_failure;
   for (const std::string& name : platform::ListSharedMemory(kBlockName)) {
-    if (!IsProgramBlock(name)) continue;
+    // The block this process holds is asked through SharedBlock(), never opened a second time.
+    if (!IsProgramBlock(name) || (g_shared_block && name == g_block_name)) continue;
     try {
       // Held only for this look: a block nobody else holds comes up zero-filled, with no copy to stop.
       TShareStream block(name, kBlockSize);
-      if (ReadFlag(block, kRunningByte)) {
-        WriteFlag(block, kStopRequestByte, true);
-        any = true;
-      }
+      if (RequestStopOf(block)) any = true;
     } catch (const platform::EFCreateError&) {
       if (!first_failure) first_failure = std::current_exception();
     }

@@ -31,13 +31,24 @@ class SharedBlockHolder {
 // The stream over the block; only while a SharedBlockHolder lives.
 TShareStream& SharedBlock();
 
-bool IsRunning();        // a copy of the program runs (byte 1)
-bool IsStopRequested();  // a later launch asked it to stop (byte 0)
+bool IsRunning();        // the copy holding the claim has started up (byte 1)
+bool IsStopRequested();  // a later launch asked it to stop (byte 0); this decides, a wake only asks to look
 void SetRunning(bool value);
 void SetStopRequest(bool value);
 
-// Asks every running copy of this user to stop, whatever its display; true when one was running.
-// Throws EFCreateError for a block that cannot be opened, after asking the others.
+// The claim of the block: the one step that makes a launch the copy of its display. True when this
+// process holds it now (kept until the SharedBlockHolder goes); false when another process holds it,
+// a copy that runs or is still starting.
+bool ClaimBlock();
+// Another process holds the block's claim.
+bool IsClaimedElsewhere();
+// Asks the copy that holds the claim to stop: sets the stop request, then wakes that copy to look at
+// it. False, with nothing set, when no other process holds the claim.
+bool RequestStop();
+
+// Asks every copy of this user to stop, whatever its display (the block this process holds aside);
+// true when one held its claim. Throws EFCreateError for a block that cannot be opened, after asking
+// the others.
 bool RequestStopOfEveryCopy();
 
 }  // namespace tavrel::mem

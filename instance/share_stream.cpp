@@ -20,10 +20,23 @@ TShareStream::TShareStream(const std::string& name, std::int32_t size) {
   } catch (const platform::EFCreateError& e) {
     throw platform::EFCreateError(FormatText(MessageId::SharedMemoryOpen, {name, e.what()}));
   }
+  FName = name;
   FMemory = FHandle->Data();
   FSize = size;
   FPosition = 0;
 }
+
+bool TShareStream::AskClaim(bool (platform::SharedMemory::*operation)()) {
+  try {
+    return (FHandle.get()->*operation)();
+  } catch (const platform::EFCreateError& e) {
+    throw platform::EFCreateError(platform::FormatText(platform::MessageId::SharedMemoryOpen, {FName, e.what()}));
+  }
+}
+
+bool TShareStream::TryClaim() { return AskClaim(&platform::SharedMemory::TryClaim); }
+bool TShareStream::ClaimedElsewhere() { return AskClaim(&platform::SharedMemory::ClaimedElsewhere); }
+bool TShareStream::WakeClaimHolder() { return AskClaim(&platform::SharedMemory::WakeClaimHolder); }
 
 std::int32_t TShareStream::Available(std::int32_t count) const {
   if (FPosition < 0 || count < 0) return 0;

@@ -20,6 +20,12 @@ class TShareStream {
   // origin 0 from the beginning, 1 from the current position, 2 from the end; others change nothing.
   std::int32_t Seek(std::int32_t offset, std::uint16_t origin);
 
+  // The block's claim (platform::SharedMemory): at most one process holds it at a time. A claim file
+  // that cannot be used throws platform::EFCreateError as the constructor does.
+  bool TryClaim();
+  bool ClaimedElsewhere();
+  bool WakeClaimHolder();
+
   std::int32_t Size() const { return FSize; }
   std::int32_t Position() const { return FPosition; }
 
@@ -27,6 +33,10 @@ class TShareStream {
   // Bytes available from FPosition for a transfer of count, or 0.
   std::int32_t Available(std::int32_t count) const;
 
+  // Runs a claim operation, its failure worded as the constructor's.
+  bool AskClaim(bool (platform::SharedMemory::*operation)());
+
+  std::string FName;                                // the block's name, for messages
   std::unique_ptr<platform::SharedMemory> FHandle;  // the open block
   std::byte* FMemory = nullptr;                     // the block's bytes in this process
   std::int32_t FSize = 0;                           // the size asked for, in bytes

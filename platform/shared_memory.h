@@ -1,5 +1,6 @@
 #pragma once
-// A named block of memory shared by every process of the same user that opens it.
+// A named block of memory shared by every process of the same user that opens it, and the block's
+// claim: the one process that owns the block's place, decided in one atomic step.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -12,6 +13,15 @@ class SharedMemory {
   virtual ~SharedMemory() = default;
   virtual std::byte* Data() = 0;
   virtual std::size_t Size() const = 0;
+
+  // Takes the block's claim for this process unless another process holds it; true when this process
+  // holds it now. It is held until this object goes or the process ends, however it ends.
+  virtual bool TryClaim() = 0;
+  // True when another process holds the claim now.
+  virtual bool ClaimedElsewhere() = 0;
+  // Asks the process that holds the claim to look at the block at once; false when there is none or
+  // it cannot be woken (then it looks on its own at its next cycle).
+  virtual bool WakeClaimHolder() = 0;
 };
 
 // Opens the block, creating it zero-filled when no process has it open.

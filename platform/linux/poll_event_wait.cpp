@@ -18,14 +18,18 @@ std::int64_t MonotonicMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// poll takes an int: a longer pause is made of several.
+constexpr std::int64_t kLongestPoll = 0x7FFFFFFF;
+
 // The descriptors of every poll, in this order.
-enum : std::size_t { kStopSlot, kDisplaySlot, kPowerSlot, kSlots };
+enum : std::size_t { kStopSlot, kLookSlot, kDisplaySlot, kPowerSlot, kSlots };
 
 }  // namespace
 
 PollEventWait::PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
 
 Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
+  const bool endless = milliseconds == kWaitWithoutEnd;
   const std::int64_t end = MonotonicMs() + milliseconds;
   pollfd fds[kSlots] = {};
   for (bool first = true;; first = false) {
@@ -35,17 +39,24 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
     woke.windows_changed = desktop_.TakeWindowChanges();
     if (!woke.TimedOut()) return woke;
 
-    const std::int64_t left = std::max<std::int64_t>(end - MonotonicMs(), 0);
+    const std::int64_t left = endless ? -1 : std::max<std::int64_t>(end - MonotonicMs(), 0);
     if (left == 0 && !first) return woke;
     // The bus connection can come and go between two waits, so it is asked afresh each round; its own
     // deadline (a pending reply, a reconnection) may end the poll early.
     const PowerWatchRequest power = power_ != nullptr ? power_->WatchRequest() : PowerWatchRequest{};
-    const bool power_deadline = power.fd >= 0 && power.timeout_ms >= 0 && power.timeout_ms < left;
+    const bool power_deadline = power.fd >= 0 && power.timeout_ms >= 0 && (endless || power.timeout_ms < left);
     fds[kStopSlot] = {StopSignalFd(), POLLIN, 0};
+    fds[kLookSlot] = {LookSignalFd(), POLLIN, 0};
     fds[kDisplaySlot] = {desktop_.ConnectionFd(), POLLIN, 0};
     fds[kPowerSlot] = {power.fd, power.events, 0};  // poll skips a negative descriptor
-    const int ready = ::poll(fds, kSlots, static_cast<int>(power_deadline ? power.timeout_ms : left));
+    const int ready = ::poll(
+        fds, kSlots, power_deadline ? power.timeout_ms : static_cast<int>(std::min<std::int64_t>(left, kLongestPoll)));
     if (ready < 0 && errno != EINTR) return woke;
+    if (fds[kLookSlot].revents != 0) {
+      // A later launch asks for a look at the shared block; its stop request decides.
+      TakeLookSignals();
+      woke.stop = StopRequested();
+    }
     if (power.fd >= 0 && (fds[kPowerSlot].revents != 0 || (ready == 0 && power_deadline))) {
       woke.power_changed = power_->ProcessPowerChanges();
     }
@@ -56,5 +67,9 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
 }
 
 bool PollEventWait::ReportsWindowChanges() { return desktop_.FollowsEwmhManager(); }
+
+bool PollEventWait::ReportsPowerAndStopRequests() {
+  return power_ != nullptr && power_->WatchRequest().fd >= 0 && LookSignalFd() >= 0;
+}
 
 }  // namespace tavrel::platform

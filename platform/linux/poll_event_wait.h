@@ -1,6 +1,7 @@
 #pragma once
-// The running program's wait on Linux: one poll on the X connection, the stop signals' pipe and, when the
-// power source announces its changes, that source's bus connection, with a timeout.
+// The running program's wait on Linux: one poll on the X connection, the stop signals' pipe, the look
+// signal's pipe (a later launch's stop request) and, when the power source announces its changes, that
+// source's bus connection, with a timeout or none.
 #include <cstdint>
 
 #include "platform/event_wait.h"
@@ -16,6 +17,8 @@ class PollEventWait final : public EventWait {
 
   Wakening Wait(std::uint32_t milliseconds) override;
   bool ReportsWindowChanges() override;
+  // While UPower's signals arrive on the bus; the look signal brings the stop request.
+  bool ReportsPowerAndStopRequests() override;
 
  private:
   X11WindowSystem& desktop_;

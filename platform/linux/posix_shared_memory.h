@@ -1,13 +1,17 @@
 #pragma once
-// Where a named block lives: a file in a folder that belongs to the user alone. Exposed for tests and
-// diagnosis.
+// Where a named block lives: a file in a folder that belongs to the user alone, with its claim file
+// beside it. Exposed for tests and diagnosis.
 #include <string>
 
 namespace tavrel::platform {
 
+// The claim file's name is the block file's followed by this; such names are never blocks.
+inline constexpr char kClaimSuffix[] = ".claim";
+
 struct SharedMemoryLocation {
-  std::string folder;  // $XDG_RUNTIME_DIR, or <$TMPDIR or /tmp>/tavrel-<uid>
-  std::string path;    // the block's file in that folder
+  std::string folder;      // $XDG_RUNTIME_DIR, or <$TMPDIR or /tmp>/tavrel-<uid>
+  std::string path;        // the block's file in that folder
+  std::string claim_path;  // the file whose lock is the block's claim, beside it
 };
 
 // $XDG_RUNTIME_DIR when it is a folder of the user's own that nobody else may enter (mode without

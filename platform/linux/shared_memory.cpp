@@ -2,19 +2,25 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/errors.h"
 #include "platform/linux/posix_shared_memory.h"
+#include "platform/linux/stop_signal_fd.h"
 #include "platform/linux/sys_error.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/messages.h"
 
 namespace tavrel::platform {
@@ -53,83 +59,157 @@ std::string TemporaryFolder() {
   return "/tmp";
 }
 
+// Opens the file at path (creating it 0600 when create is set) and checks that it is a file of the
+// user's own that nobody else can reach. Throws EFCreateError naming the path and why.
+UniqueFd OpenPrivateFile(const std::string& path, bool create) {
+  // Non-blocking, so that whatever sits under the name is looked at instead of waited on.
+  const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
+  UniqueFd fd(::open(path.c_str(), flags, 0600));
+  if (fd.Get() < 0) throw EFCreateError(path + ": " + SysCallError("open", errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) throw EFCreateError(path + ": " + SysCallError("fstat", errno));
+  if (!S_ISREG(st.st_mode)) throw EFCreateError(FormatText(MessageId::SharedMemoryNotRegularFile, {path}));
+  if (st.st_uid != ::geteuid())
+    throw EFCreateError(FormatText(MessageId::SharedMemoryOwner, {path, OwnerName(st.st_uid)}));
+  if ((st.st_mode & 077) != 0) throw EFCreateError(FormatText(MessageId::SharedMemoryOpenToOthers, {path}));
+  // A second name for the same file could be anyone's file; zero-filling it would destroy it.
+  if (st.st_nlink != 1)
+    throw EFCreateError(FormatText(MessageId::SharedMemoryHardLink, {path, std::to_string(st.st_nlink)}));
+  if (::fcntl(fd.Get(), F_SETFL, O_RDWR) != 0) throw EFCreateError(path + ": " + SysCallError("fcntl(F_SETFL)", errno));
+  return fd;
+}
+
+// The claim files this process holds a claim on. A process-associated lock goes when the process closes
+// any descriptor of the file, so a held claim file is never opened a second time.
+std::set<std::string>& HeldClaims() {
+  static std::set<std::string> held;
+  return held;
+}
+
+// The claim's lock: a process-associated write lock on the claim file's first byte. Being
+// process-associated, it dies with its holder, and F_GETLK names the holder's process id from the
+// kernel's own record, which never outlives the holder as a written number would.
+struct flock ClaimLock(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  return lock;
+}
+
+// The process holding the claim of the file fd, or 0 when none (or none this process can see).
+pid_t ClaimHolder(int fd, const std::string& path) {
+  struct flock lock = ClaimLock(F_WRLCK);
+  if (::fcntl(fd, F_GETLK, &lock) != 0) throw EFCreateError(path + ": " + SysCallError("fcntl(F_GETLK)", errno));
+  return lock.l_type == F_UNLCK ? 0 : lock.l_pid;
+}
+
 // The block is backed by a file that outlives its users; an open-file-description lock held while it
 // is open ties its contents to them instead: whoever can lock it exclusively is alone and starts from
-// zeros, then keeps a shared lock like everybody else.
+// zeros, then keeps a shared lock like everybody else. The claim lives in a second file beside it.
 class PosixSharedMemory : public SharedMemory {
  public:
   PosixSharedMemory(const std::string& name, std::size_t size) : size_(size) {
-    if (size == 0) Fail(std::string(MessageText(MessageId::SharedMemoryEmpty)));
+    if (size == 0) throw EFCreateError(std::string(MessageText(MessageId::SharedMemoryEmpty)));
     const SharedMemoryLocation where = LocateSharedMemory(name);
+    claim_path_ = where.claim_path;
     // Made the way a private socket folder is: created 0700 when missing, then checked whether new or
     // not, since someone else may have made it first.
     if (::mkdir(where.folder.c_str(), 0700) != 0 && errno != EEXIST)
-      Fail(where.folder + ": " + SysCallError("mkdir", errno));
-    if (const std::string fault = PrivateFolderFault(where.folder); !fault.empty()) Fail(fault);
+      throw EFCreateError(where.folder + ": " + SysCallError("mkdir", errno));
+    if (const std::string fault = PrivateFolderFault(where.folder); !fault.empty()) throw EFCreateError(fault);
 
-    // Non-blocking, so that whatever sits under the name is looked at instead of waited on.
-    constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    fd_ = ::open(where.path.c_str(), kFlags, 0600);
-    if (fd_ < 0) Fail(where.path + ": " + SysCallError("open", errno));
-
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail(where.path + ": " + SysCallError("fstat", errno));
-    if (!S_ISREG(st.st_mode)) Fail(FormatText(MessageId::SharedMemoryNotRegularFile, {where.path}));
-    if (st.st_uid != ::geteuid()) Fail(FormatText(MessageId::SharedMemoryOwner, {where.path, OwnerName(st.st_uid)}));
-    if ((st.st_mode & 077) != 0) Fail(FormatText(MessageId::SharedMemoryOpenToOthers, {where.path}));
-    // A second name for the same file could be anyone's file; zero-filling it would destroy it.
-    if (st.st_nlink != 1) Fail(FormatText(MessageId::SharedMemoryHardLink, {where.path, std::to_string(st.st_nlink)}));
-    if (::fcntl(fd_, F_SETFL, O_RDWR) != 0) Fail(where.path + ": " + SysCallError("fcntl(F_SETFL)", errno));
-
+    fd_ = OpenPrivateFile(where.path, true);
     struct flock lock {};
     lock.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file
     lock.l_type = F_WRLCK;
-    if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
+    if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) == 0) {
       // Alone: whatever the block held belongs to processes that have ended.
-      if (::ftruncate(fd_, 0) != 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        Fail(SysCallError("ftruncate", errno));
+      if (::ftruncate(fd_.Get(), 0) != 0 || ::ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0)
+        throw EFCreateError(SysCallError("ftruncate", errno));
       lock.l_type = F_RDLCK;
-      if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(SysCallError("fcntl(F_OFD_SETLK)", errno));
+      if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) throw EFCreateError(SysCallError("fcntl(F_OFD_SETLK)", errno));
     } else if (errno == EAGAIN || errno == EACCES) {
       // Waits only while the first user is still zero-filling.
       lock.l_type = F_RDLCK;
-      while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-        if (errno != EINTR) Fail(SysCallError("fcntl(F_OFD_SETLKW)", errno));
+      while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
+        if (errno != EINTR) throw EFCreateError(SysCallError("fcntl(F_OFD_SETLKW)", errno));
       }
     } else {
-      Fail(SysCallError("fcntl(F_OFD_SETLK)", errno));
+      throw EFCreateError(SysCallError("fcntl(F_OFD_SETLK)", errno));
     }
 
-    if (::fstat(fd_, &st) != 0) Fail(SysCallError("fstat", errno));
-    if (static_cast<std::size_t>(st.st_size) < size) Fail(std::string(MessageText(MessageId::SharedMemoryTooSmall)));
-    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (view == MAP_FAILED) Fail(SysCallError("mmap", errno));
+    struct stat st {};
+    if (::fstat(fd_.Get(), &st) != 0) throw EFCreateError(SysCallError("fstat", errno));
+    if (static_cast<std::size_t>(st.st_size) < size)
+      throw EFCreateError(std::string(MessageText(MessageId::SharedMemoryTooSmall)));
+    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.Get(), 0);
+    if (view == MAP_FAILED) throw EFCreateError(SysCallError("mmap", errno));
     data_ = static_cast<std::byte*>(view);
   }
 
   PosixSharedMemory(const PosixSharedMemory&) = delete;
   PosixSharedMemory& operator=(const PosixSharedMemory&) = delete;
 
-  ~PosixSharedMemory() override { Release(); }
+  ~PosixSharedMemory() override {
+    if (data_) ::munmap(data_, size_);
+    if (claim_fd_.Get() >= 0) HeldClaims().erase(claim_path_);
+    // The descriptors close after this, dropping the locks.
+  }
 
   std::byte* Data() override { return data_; }
   std::size_t Size() const override { return size_; }
 
- private:
-  [[noreturn]] void Fail(const std::string& detail) {
-    Release();
-    throw EFCreateError(detail);
+  bool TryClaim() override {
+    if (claim_fd_.Get() >= 0) return true;
+    if (HeldClaims().count(claim_path_) != 0) return false;
+    UniqueFd fd = OpenPrivateFile(claim_path_, true);
+    struct flock lock = ClaimLock(F_WRLCK);
+    if (::fcntl(fd.Get(), F_SETLK, &lock) != 0) {
+      if (errno == EAGAIN || errno == EACCES) return false;
+      throw EFCreateError(claim_path_ + ": " + SysCallError("fcntl(F_SETLK)", errno));
+    }
+    claim_fd_ = std::move(fd);
+    HeldClaims().insert(claim_path_);
+    return true;
   }
 
-  void Release() {
-    if (data_) ::munmap(data_, size_);
-    data_ = nullptr;
-    if (fd_ >= 0) ::close(fd_);  // drops the lock
-    fd_ = -1;
+  bool ClaimedElsewhere() override {
+    if (HeldClaims().count(claim_path_) != 0) return false;
+    const std::optional<UniqueFd> fd = OpenClaimFile();
+    return fd && ClaimHolder(fd->Get(), claim_path_) != 0;
+  }
+
+  bool WakeClaimHolder() override {
+    if (HeldClaims().count(claim_path_) != 0) return false;
+    const std::optional<UniqueFd> fd = OpenClaimFile();
+    if (!fd) return false;
+    const pid_t holder = ClaimHolder(fd->Get(), claim_path_);
+    if (holder <= 0) return false;
+    // The id names the holder only while it holds the lock: pin the process, then ask the lock again,
+    // so that an id reused by another process after the holder ended is never signalled. (Through
+    // syscall(): the C library's header for process descriptors lacks C linkage.)
+    const UniqueFd process(static_cast<int>(::syscall(SYS_pidfd_open, holder, 0U)));
+    if (process.Get() < 0 && errno != ENOSYS) return false;
+    if (ClaimHolder(fd->Get(), claim_path_) != holder) return false;
+    // A kernel without process descriptors leaves only the moment between the two looks.
+    if (process.Get() < 0) return ::kill(holder, kLookSignal) == 0;
+    return ::syscall(SYS_pidfd_send_signal, process.Get(), kLookSignal, nullptr, 0U) == 0;
+  }
+
+ private:
+  // The claim file when it exists; a missing one has never been claimed.
+  std::optional<UniqueFd> OpenClaimFile() const {
+    struct stat st {};
+    if (::lstat(claim_path_.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    return OpenPrivateFile(claim_path_, false);
   }
 
   std::size_t size_;
-  int fd_ = -1;
+  std::string claim_path_;
+  UniqueFd fd_;
+  UniqueFd claim_fd_;
   std::byte* data_ = nullptr;
 };
 
@@ -143,7 +223,8 @@ SharedMemoryLocation LocateSharedMemory(const std::string& name) {
   } else {
     folder = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());
   }
-  return {folder, folder + "/" + Component(name)};
+  const std::string path = folder + "/" + Component(name);
+  return {folder, path, path + kClaimSuffix};
 }
 
 std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size) {
@@ -159,7 +240,9 @@ std::vector<std::string> ListSharedMemory(const std::string& prefix) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(where.folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (name.rfind(start, 0) == 0) names.push_back(std::move(name));
+    const bool claim = name.size() >= std::strlen(kClaimSuffix) &&
+                       name.compare(name.size() - std::strlen(kClaimSuffix), std::string::npos, kClaimSuffix) == 0;
+    if (name.rfind(start, 0) == 0 && !claim) names.push_back(std::move(name));
   }
   return names;
 }

@@ -33,14 +33,16 @@ WaitEnd WaitUnlessStopped(int fd, std::int64_t milliseconds) {
       if (left <= 0) return WaitEnd::kTimedOut;
       slice = std::min(slice, left);
     }
-    pollfd fds[2] = {{fd, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, static_cast<int>(slice));
+    pollfd fds[3] = {{fd, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}, {LookSignalFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, static_cast<int>(slice));
     // A poll that cannot be made leaves the caller to its plain blocking call.
     if (ready < 0 && errno != EINTR) return WaitEnd::kReady;
     if (ready > 0 && fds[0].revents != 0) {
       // A stop that came at the same moment still wins: the caller's answer is no longer wanted.
       return StopSignalReceived() ? WaitEnd::kStopped : WaitEnd::kReady;
     }
+    // A later launch asks for a look at the shared block: the next round asks the request at once.
+    if (ready > 0 && fds[2].revents != 0) TakeLookSignals();
   }
 }
 

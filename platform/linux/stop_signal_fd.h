@@ -1,10 +1,20 @@
 #pragma once
-// The descriptor that becomes readable when a termination signal arrives, for the backend's polls.
+// The descriptors that wake the backend's polls: one for the termination signals, and one for the
+// signal with which a later launch asks the running copy to look at the shared block.
+#include <csignal>
 
 namespace tavrel::platform {
 
 // The read end of the stop signals' pipe; -1 before InstallStopSignalHandlers. It stays readable once
 // a signal has arrived.
 int StopSignalFd();
+
+// The signal a stopping launch sends the copy that holds the block's claim. It asks only for a look:
+// the block's stop request decides, so a stray one does nothing.
+inline constexpr int kLookSignal = SIGUSR1;
+// Readable while a look signal is pending; -1 before InstallStopSignalHandlers.
+int LookSignalFd();
+// Empties LookSignalFd; the caller then asks StopRequested().
+void TakeLookSignals();
 
 }  // namespace tavrel::platform

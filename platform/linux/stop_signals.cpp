@@ -20,6 +20,9 @@ volatile sig_atomic_t g_stop_requested = 0;
 // Never drained: once a stop has arrived, every later wait ends at once as well.
 int g_pipe_read = -1;
 volatile int g_pipe_write = -1;
+// The look signal's pipe, emptied by whoever takes the look.
+int g_look_read = -1;
+volatile int g_look_write = -1;
 
 std::function<bool()>& PolledRequest() {
   static std::function<bool()> requested;
@@ -37,27 +40,51 @@ extern "C" void OnStopSignal(int) {
   errno = saved_errno;
 }
 
+extern "C" void OnLookSignal(int) {
+  const int saved_errno = errno;
+  if (g_look_write >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_look_write, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void MakePipe(int& read_end, volatile int& write_end) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    read_end = fds[0];
+    write_end = fds[1];
+  }
+}
+
 }  // namespace
 
 void InstallStopSignalHandlers() {
   static std::once_flag pipe_made;
   std::call_once(pipe_made, [] {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
-      g_pipe_read = fds[0];
-      g_pipe_write = fds[1];
-    }
+    MakePipe(g_pipe_read, g_pipe_write);
+    MakePipe(g_look_read, g_look_write);
   });
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+  action.sa_handler = OnLookSignal;
+  ::sigaction(kLookSignal, &action, nullptr);
 }
 
 bool StopSignalReceived() { return g_stop_requested != 0; }
 
 int StopSignalFd() { return g_pipe_read; }
+
+int LookSignalFd() { return g_look_read; }
+
+void TakeLookSignals() {
+  char bytes[64];
+  while (g_look_read >= 0 && ::read(g_look_read, bytes, sizeof bytes) > 0) {
+  }
+}
 
 void SetPolledStopRequest(std::function<bool()> requested) { PolledRequest() = std::move(requested); }
 

@@ -1,5 +1,7 @@
 // Named shared memory as a page-file-backed file mapping. An unprefixed name lives in the session's
 // namespace, and the mapping vanishes with the last handle, so a later launch gets a new, zero-filled block.
+// The claim is the mapping's creation: the process that created it holds the claim for as long as it
+// keeps it open, and everyone who opened it after learns so from ERROR_ALREADY_EXISTS, in the same call.
 #include "platform/shared_memory.h"
 
 #include <cstdint>
@@ -14,8 +16,8 @@ namespace {
 
 class Win32SharedMemory : public SharedMemory {
  public:
-  Win32SharedMemory(UniqueHandle mapping, UniqueMapView view, std::size_t size)
-      : mapping_(std::move(mapping)), view_(std::move(view)), size_(size) {}
+  Win32SharedMemory(UniqueHandle mapping, UniqueMapView view, std::size_t size, bool created)
+      : mapping_(std::move(mapping)), view_(std::move(view)), size_(size), created_(created) {}
   ~Win32SharedMemory() override {
     // The view goes before the mapping object, as the members would not guarantee by themselves.
     view_.Reset();
@@ -25,10 +27,16 @@ class Win32SharedMemory : public SharedMemory {
   std::byte* Data() override { return static_cast<std::byte*>(view_.Get()); }
   std::size_t Size() const override { return size_; }
 
+  bool TryClaim() override { return created_; }
+  bool ClaimedElsewhere() override { return !created_; }
+  // Nothing to wake: the running copy looks at the block once a cycle.
+  bool WakeClaimHolder() override { return false; }
+
  private:
   UniqueHandle mapping_;
   UniqueMapView view_;
   std::size_t size_;
+  bool created_;
 };
 
 }  // namespace
@@ -39,9 +47,10 @@ std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::siz
                                             static_cast<DWORD>(wide_size >> 32), static_cast<DWORD>(wide_size),
                                             name.c_str()));
   if (!mapping) throw EFCreateError(LastWin32CallError("CreateFileMappingA"));
+  const bool created = ::GetLastError() != ERROR_ALREADY_EXISTS;
   UniqueMapView view(::MapViewOfFile(mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
   if (!view) throw EFCreateError(LastWin32CallError("MapViewOfFile"));
-  return std::make_unique<Win32SharedMemory>(std::move(mapping), std::move(view), size);
+  return std::make_unique<Win32SharedMemory>(std::move(mapping), std::move(view), size, created);
 }
 
 std::vector<std::string> ListSharedMemory(const std::string& prefix) {

@@ -63,8 +63,10 @@ class ScriptedEvents : public platform::EventWait {
     return {};
   }
   bool ReportsWindowChanges() override { return reports_changes; }
+  bool ReportsPowerAndStopRequests() override { return reports_power_and_stop(); }
 
   bool reports_changes = true;
+  std::function<bool()> reports_power_and_stop = [] { return false; };
   int wakeups = 0;
   std::vector<std::uint32_t> waits;
 
@@ -82,14 +84,14 @@ struct LoopFixture : ::testing::Test {
   }
 
   // Runs the loop until the scripted stop; cycle texts come from text (default: one fixed text).
-  void Run(std::uint32_t interval, std::uint32_t cycle_length = 1000) {
+  void Run(std::uint32_t interval, std::uint32_t cycle_length = 1000, bool text_follows_power = false) {
     RunEventLoop({clock, events, overlay,
                   [&] {
                     cycle_ticks.push_back(clock.TickCount());
                     return text(clock.TickCount());
                   },
                   [&] { return shared_stop_from != 0 && clock.TickCount() >= shared_stop_from; }, interval,
-                  cycle_length});
+                  cycle_length, text_follows_power});
     stopped_at = clock.TickCount();
   }
   // The window retitles itself at tick, and the change is reported.
@@ -192,6 +194,45 @@ TEST_F(LoopFixture, CyclesFollowTheCycleLength) {
   Run(700, 700);
   EXPECT_EQ(cycle_ticks.size(), 10u);
 }
+
+// The cycle comes on a timer unless its text follows the power state alone and the wait reports both
+// power changes and stop requests; then a quiet minute has no wake-up at all, and a power change or a
+// stop still comes at once. The wait can stop reporting (the bus went), and the timer is back.
+struct CycleTimerRow {
+  const char* name;
+  bool text_follows_power;
+  std::uint32_t reported_until;  // the wait reports power changes and stop requests before this tick
+  std::size_t cycles;            // over 0..60 s, with a power change at 20 s
+};
+
+class CycleTimerTest : public LoopFixture, public ::testing::WithParamInterface<CycleTimerRow> {};
+
+TEST_P(CycleTimerTest, TheCycleLeavesTheTimerOnlyWhenEverythingItReadsIsReported) {
+  const CycleTimerRow& row = GetParam();
+  events.reports_power_and_stop = [&] { return clock.TickCount() < row.reported_until; };
+  events.At(20'000, {nullptr, {.power_changed = true}});
+  // The bus going is itself reported, as the desktop's power source does when it lets go of UPower.
+  if (row.reported_until != 0 && row.reported_until < 60'000) {
+    events.At(row.reported_until, {nullptr, {.power_changed = true}});
+  }
+  events.StopAt(60'000);
+  Run(100, 1000, row.text_follows_power);
+  EXPECT_EQ(cycle_ticks.size(), row.cycles);
+  EXPECT_EQ(stopped_at, 60'000u);
+  EXPECT_EQ(windows.Title(window), "Editor - AC 80%");
+  if (row.reported_until == 60'000 && row.text_follows_power) {
+    EXPECT_EQ(events.wakeups, 2);  // the power change and the stop
+    EXPECT_EQ(cycle_ticks[1], 20'000u);
+    EXPECT_EQ(events.waits.back(), platform::kWaitWithoutEnd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CycleTimerTest,
+                         ::testing::Values(CycleTimerRow{"DefaultTextReported", true, 60'000, 2},
+                                           CycleTimerRow{"ScriptTextReported", false, 60'000, 60},
+                                           CycleTimerRow{"DefaultTextNotReported", true, 0, 60},
+                                           CycleTimerRow{"DefaultTextReportedUntilTheBusWent", true, 30'000, 3 + 29}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefreshPacer, CountsRightAcrossAWrapOfTheTick) {
   const std::uint32_t start = 0xFFFF'FF00u;

@@ -129,6 +129,42 @@ TEST_F(SharedBlockTest, ProcessesShareTheBlockAndItDiesWithItsLastUser) {
   EXPECT_EQ(fresh.Finish(), 0);
 }
 
+// The claim: one process at a time holds it, a loser's stop request wakes the holder, and the claim
+// dies with its holder (kill -9 included), whoever else keeps the block open.
+TEST_F(SharedBlockTest, OneProcessHoldsTheClaimAndALoserWakesIt) {
+  Probe holder({"claim", "wait-look", "print", "hold"});
+  ASSERT_EQ(holder.Line(), "claimed");
+
+  Probe loser({"claim", "request-stop", "hold"});
+  EXPECT_EQ(loser.Line(), "lost");
+  EXPECT_EQ(loser.Line(), "asked");
+  EXPECT_EQ(loser.Line(), "ready");
+  // The look signal woke the holder, and the stop request it then read is what decides.
+  EXPECT_EQ(holder.Line(), "looked stop=1");
+  EXPECT_EQ(holder.Line(), "stop=1 running=0");
+  EXPECT_EQ(holder.Line(), "ready");
+
+  {
+    mem::SharedBlockHolder own;
+    EXPECT_TRUE(mem::IsClaimedElsewhere());
+    EXPECT_FALSE(mem::ClaimBlock());
+  }
+  EXPECT_TRUE(WIFSIGNALED(holder.Kill9()));
+  // The loser still holds the block open, so its flags stay; the claim went with the holder.
+  Probe next({"print", "claim", "claim"});
+  EXPECT_EQ(next.Line(), "stop=1 running=0");
+  EXPECT_EQ(next.Line(), "claimed");
+  EXPECT_EQ(next.Line(), "claimed");  // asked again by its holder: still its own
+  EXPECT_EQ(next.Finish(), 0);
+  EXPECT_EQ(loser.Finish(), 0);
+
+  // Nobody holds it: nothing is asked, nothing set.
+  Probe alone({"request-stop", "print"});
+  EXPECT_EQ(alone.Line(), "none");
+  EXPECT_EQ(alone.Line(), "stop=0 running=0");
+  EXPECT_EQ(alone.Finish(), 0);
+}
+
 // A user of its own for the tests that need someone else; only root can make one.
 class ThrowawayUser {
  public:
@@ -163,9 +199,10 @@ TEST_F(SharedBlockTest, EveryDisplayHasItsOwnBlockAndAllCanBeStoppedAtOnce) {
   EXPECT_EQ(mem::BlockNameFor(":0"), std::string(mem::kBlockName) + "@:0");
   std::ofstream(dir_ / "unrelated") << "keep";
 
-  Probe first({"set-running", "hold"}, mem::BlockNameFor(":0"));
-  Probe second({"set-running", "hold"}, mem::BlockNameFor("other.example:1"));
+  Probe first({"claim", "set-running", "hold"}, mem::BlockNameFor(":0"));
+  Probe second({"claim", "hold"}, mem::BlockNameFor("other.example:1"));  // still starting: not running yet
   Probe idle({"hold"}, mem::BlockNameFor(":2"));
+  for (Probe* p : {&first, &second}) ASSERT_EQ(p->Line(), "claimed");
   for (Probe* p : {&first, &second, &idle}) ASSERT_EQ(p->Line(), "ready");
   Probe beside({"print"}, mem::BlockNameFor(":2"));
   EXPECT_EQ(beside.Line(), "stop=0 running=0");
@@ -176,7 +213,7 @@ TEST_F(SharedBlockTest, EveryDisplayHasItsOwnBlockAndAllCanBeStoppedAtOnce) {
     EXPECT_TRUE(mem::RequestStopOfEveryCopy());
   }
   const std::pair<std::string, const char*> expected[] = {{mem::BlockNameFor(":0"), "stop=1 running=1"},
-                                                          {mem::BlockNameFor("other.example:1"), "stop=1 running=1"},
+                                                          {mem::BlockNameFor("other.example:1"), "stop=1 running=0"},
                                                           {mem::BlockNameFor(":2"), "stop=0 running=0"}};
   for (const auto& [name, flags] : expected) {
     Probe look({"print"}, name);
@@ -240,6 +277,53 @@ TEST_P(BlockFileTest, OnlyAPrivateRegularFileOfOurOwnIsUsed) {
 void WriteFile(const fs::path& path, const std::string& bytes, fs::perms perms) {
   std::ofstream(path, std::ios::binary) << bytes;
   fs::permissions(path, perms);
+}
+
+// The claim file beside the block gets the block's checks: what is not a private regular file of our
+// own is neither locked nor asked, and what it points at is left alone.
+TEST_F(SharedBlockTest, OnlyAPrivateClaimFileIsUsed) {
+  const fs::path claim = platform::LocateSharedMemory(mem::kBlockName).claim_path;
+  const fs::path precious = dir_ / "precious";
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* detail;
+  } cases[] = {
+      {"ReadableByOthers", [&] { WriteFile(claim, "", fs::perms(0644)); }, "accessible to other users"},
+      {"Symlink",
+       [&] {
+         WriteFile(precious, "keep me", fs::perms(0600));
+         fs::create_symlink(precious, claim);
+       },
+       "ELOOP"},
+      {"HardLink",
+       [&] {
+         WriteFile(precious, "keep me", fs::perms(0600));
+         fs::create_hard_link(precious, claim);
+       },
+       "2 links"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(claim);
+    fs::remove(precious);
+    c.prepare();
+    mem::SharedBlockHolder holder;
+    for (const std::function<bool()>& use :
+         {std::function<bool()>(&mem::ClaimBlock), std::function<bool()>(&mem::RequestStop)}) {
+      try {
+        use();
+        ADD_FAILURE() << c.name << ": used";
+      } catch (const platform::EFCreateError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("共有メモリ[Zuvozur Useing Memory Area]を開けません", 0), 0u) << what;
+        EXPECT_NE(what.find(c.detail), std::string::npos) << c.name << ": " << what;
+      }
+    }
+    EXPECT_FALSE(mem::IsStopRequested()) << c.name;
+    if (fs::exists(precious)) {
+      EXPECT_EQ(ReadAll(precious), "keep me") << c.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

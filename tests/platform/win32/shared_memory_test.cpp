@@ -43,6 +43,24 @@ TEST(Win32SharedMemory, SharedByTwoProcessesAndGoneAfterBoth) {
   EXPECT_EQ(RunMappingChild(name), 0);
 }
 
+// The claim is the mapping's creation: the creator holds it while it keeps the block open, and anyone
+// who opened it later learns so; nothing can be woken, the holder looks at its next cycle.
+TEST(Win32SharedMemory, TheCreatorHoldsTheClaim) {
+  const std::string name = UniqueName("claim");
+  auto first = OpenSharedMemory(name, 2);
+  auto second = OpenSharedMemory(name, 2);
+  EXPECT_TRUE(first->TryClaim());
+  EXPECT_FALSE(first->ClaimedElsewhere());
+  EXPECT_FALSE(second->TryClaim());
+  EXPECT_TRUE(second->ClaimedElsewhere());
+  EXPECT_FALSE(second->WakeClaimHolder());
+  first.reset();
+  second.reset();
+  // Gone with its users: the next opener creates it afresh and holds the claim.
+  auto next = OpenSharedMemory(name, 2);
+  EXPECT_TRUE(next->TryClaim());
+}
+
 TEST(Win32SharedMemory, NameTakenByAnotherObjectIsAClearError) {
   const std::string name = UniqueName("event");
   HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, name.c_str());
