@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CycleTimerTest,
                                            CycleTimerRow{"ScriptTextReported", false, 60'000, 60},
                                            CycleTimerRow{"DefaultTextNotReported", true, 0, 60},
                                            CycleTimerRow{"DefaultTextReportedUntilTheBusWent", true, 30'000, 3 + 29}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row_info) { return std::string(row_info.param.name); });
 
 TEST(RefreshPacer, CountsRightAcrossAWrapOfTheTick) {
   const std::uint32_t start = 0xFFFF'FF00u;
