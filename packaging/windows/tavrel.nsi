@@ -267,6 +267,9 @@ Section "Uninstall"
   ${EndIf}
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The folder of the user's programs and the key of the user's Apps go too when nothing else uses them (the
+  ; installer may have made them).
+  RMDir "$LOCALAPPDATA\Programs"
 
   Delete "$SMPROGRAMS\Tavrel.lnk"
   !insertmacro IsOurRunValue $1
@@ -274,4 +277,5 @@ Section "Uninstall"
     DeleteRegValue HKCU "${RUN_KEY}" "${RUN_VALUE}"
   ${EndIf}
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SectionEnd

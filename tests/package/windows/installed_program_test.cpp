@@ -1,6 +1,7 @@
 // The Windows side of the installer test (setup_test.py runs it in the prefix it installed into): the
 // installed tavrel.exe at work on the desktop, and the installer meeting a running copy or another setup.
-// TAVREL_INSTALLED names the installed tavrel.exe, TAVREL_SETUP the installer, TAVREL_SETUP_ARGS its options.
+// TAVREL_INSTALLED names the installed tavrel.exe, TAVREL_SETUP the installer or uninstaller, TAVREL_SETUP_ARGS
+// its options.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -65,8 +66,9 @@ TEST_F(InstalledTavrel, SetupStopsTheRunningCopyFirst) {
   auto setup = StartSetup();
   ASSERT_TRUE(setup->WaitForEnd(std::chrono::seconds(180)));
   EXPECT_EQ(setup->ExitCode(), 0u);
-  // Stopped as a second launch stops it: a normal end, its text out of the title.
-  ASSERT_TRUE(running->WaitForEnd(std::chrono::seconds(5)));
+  // Stopped as a second launch stops it: a normal end, its text out of the title. (An uninstaller ends at once
+  // and goes on as a copy of itself: the running copy ends a little later.)
+  ASSERT_TRUE(running->WaitForEnd(std::chrono::seconds(60)));
   EXPECT_EQ(running->ExitCode(), 0u);
   EXPECT_EQ(TitleOf(editor_), "Editor");
 }

@@ -7,8 +7,8 @@
 - the installed tavrel.exe splicing a window's title (tavrel_installed_program_tests does the Windows part);
 - an upgrade while it runs (it is stopped first), with the start at sign-in switched off, keeping a changed
   exclusion list; another upgrade keeping that choice; a second installer while one runs;
-- an uninstall keeping the changed exclusion list, and the uninstaller run again after the folder was deleted
-  by hand, ending cleanly; then nothing of Tavrel is left."""
+- an uninstall while it runs (it is stopped first) keeping the changed exclusion list, and the uninstaller
+  run again after the folder was deleted by hand, ending cleanly; then nothing of Tavrel is left."""
 import argparse
 import getpass
 import os
@@ -212,7 +212,8 @@ class Installation:
 def run_helper(wine, helper, test_filter, installation, setup, setup_args=""):
     result = wine.run(helper, f"--gtest_filter={test_filter}", "--gtest_brief=1",
                       extra_env={"TAVREL_INSTALLED": installation.windows_folder + "\\tavrel.exe",
-                                 "TAVREL_SETUP": windows_path(setup), "TAVREL_SETUP_ARGS": setup_args},
+                                 "TAVREL_SETUP": setup if isinstance(setup, str) else windows_path(setup),
+                                 "TAVREL_SETUP_ARGS": setup_args},
                       timeout=600)
     output = (result.stdout + result.stderr).decode(errors="replace")
     check(result.returncode == 0, f"{test_filter} failed:\n{output}")
@@ -292,9 +293,10 @@ def scenario(wine, args):
     print("== uninstall, twice, the second time after the folder was deleted by hand", flush=True)
     saved = wine.drive_c / "saved-uninstall.exe"
     shutil.copyfile(installation.folder / "uninstall.exe", saved)
-    result = wine.run(installation.windows_folder + r"\uninstall.exe", "/S")
+    # The uninstaller stops a running copy first.
+    run_helper(wine, args.helper, "InstalledTavrel.SetupStopsTheRunningCopyFirst", installation,
+               installation.windows_folder + r"\uninstall.exe", "/S")
     wine.wait_idle()
-    check(result.returncode == 0, f"the silent uninstall ended with {result.returncode}")
     installation.check_removed("uninstall with a changed exclusion list", keep_exclusion_list=changed)
     shutil.rmtree(installation.folder, ignore_errors=True)
     result = wine.run(r"C:\saved-uninstall.exe", "/S", "_?=" + installation.windows_folder)
