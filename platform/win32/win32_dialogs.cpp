@@ -76,7 +76,7 @@ Call LookUp(HMODULE module, const char* name) {
 }
 
 const DpiCalls& Dpi() {
-  static const DpiCalls calls = [] {
+  static const DpiCalls kCalls = [] {
     DpiCalls found;
     if (HMODULE user32 = ::GetModuleHandleA("user32.dll")) {
       found.get_dpi_for_window = LookUp<DpiCalls::GetDpiForWindowCall>(user32, "GetDpiForWindow");
@@ -87,7 +87,7 @@ const DpiCalls& Dpi() {
     }
     return found;
   }();
-  return calls;
+  return kCalls;
 }
 
 UINT SystemDpi() {
