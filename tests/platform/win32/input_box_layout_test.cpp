@@ -144,10 +144,10 @@ fs::path ThisProgram() {
   return path;
 }
 
-TEST(InputBoxLayout, FitsItsTextsAt100And200Percent) {
+TEST(InputBoxLayout, FitsItsTextsAt100150And200Percent) {
   TempFolder folder;
   std::map<DWORD, long> font_heights;
-  for (const DWORD dpi : {96u, 192u}) {
+  for (const DWORD dpi : {96u, 144u, 192u}) {
     SCOPED_TRACE("LogPixels " + std::to_string(dpi));
     const fs::path report_path = folder.Path() / ("layout-" + std::to_string(dpi) + ".txt");
     {
@@ -187,8 +187,9 @@ TEST(InputBoxLayout, FitsItsTextsAt100And200Percent) {
     }
     EXPECT_EQ(controls, 4);
   }
-  // The font follows the DPI instead of being stretched: twice the pixels at 200 %.
-  ASSERT_EQ(font_heights.size(), 2u);
+  // The font follows the DPI instead of being stretched: one and a half times the pixels at 150 %, twice at 200 %.
+  ASSERT_EQ(font_heights.size(), 3u);
+  EXPECT_NEAR(2 * font_heights[144], 3 * font_heights[96], 3);
   EXPECT_NEAR(font_heights[192], 2 * font_heights[96], 2);
 }
 
