@@ -24,7 +24,7 @@ SetCompressor /SOLID lzma
 !define RUN_VALUE "Tavrel"
 ; The flag block every copy of tavrel.exe opens: byte 0 asks the running copy to stop, byte 1 says one runs.
 !define BLOCK_NAME "Zuvozur Useing Memory Area"
-; One installer or uninstaller at a time, for the user's session.
+; One installer or uninstaller at a time for the signed-in user.
 !define SETUP_MUTEX "Tavrel setup"
 ; How long a running copy may take to end its cycle and leave, in steps of 100 ms.
 !define STOP_WAIT_STEPS 150

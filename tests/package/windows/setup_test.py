@@ -192,7 +192,8 @@ class Installation:
         run = (self.wine.values(RUN_KEY) or {}).get("Tavrel")
         if autostart:
             expected = f'"{self.windows_folder}\\tavrel.exe"'
-            check(run is not None and run.lower() == expected.lower(), f"{what}: the Run value is {run!r}, not {expected!r}")
+            check(run is not None and run.lower() == expected.lower(),
+                  f"{what}: the Run value is {run!r}, not {expected!r}")
         else:
             check(run is None, f"{what}: the Run value is {run!r}, though the start at sign-in is off")
 
@@ -203,14 +204,15 @@ class Installation:
             left = sorted(p.name for p in self.folder.rglob("*")) if self.folder.exists() else []
             check(left == ["tavrel.tvx"], f"{what}: left in the folder: {left}, not only the changed tavrel.tvx")
             tvx = self.folder / "tavrel.tvx"
-            check(tvx.is_file() and tvx.read_bytes() == keep_exclusion_list, f"{what}: the changed exclusion list is not kept")
+            check(tvx.is_file() and tvx.read_bytes() == keep_exclusion_list,
+                  f"{what}: the changed exclusion list is not kept")
         check(not self.shortcut.exists(), f"{what}: the shortcut is left")
         check(self.wine.values(UNINSTALL_KEY) is None, f"{what}: the Apps entry is left")
         check("Tavrel" not in (self.wine.values(RUN_KEY) or {}), f"{what}: the Run value is left")
 
 
-def run_helper(wine, helper, test_filter, installation, setup, setup_args=""):
-    result = wine.run(helper, f"--gtest_filter={test_filter}", "--gtest_brief=1",
+def run_windows_part(wine, windows_part, test_filter, installation, setup, setup_args=""):
+    result = wine.run(windows_part, f"--gtest_filter={test_filter}", "--gtest_brief=1",
                       extra_env={"TAVREL_INSTALLED": installation.windows_folder + "\\tavrel.exe",
                                  "TAVREL_SETUP": setup if isinstance(setup, str) else windows_path(setup),
                                  "TAVREL_SETUP_ARGS": setup_args},
@@ -224,7 +226,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine", required=True)
     parser.add_argument("--setup", required=True, type=Path)
-    parser.add_argument("--helper", required=True)
+    parser.add_argument("--windows-part", required=True)
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
     if not check(args.setup.is_file(), f"no installer at {args.setup}"):
@@ -246,7 +248,8 @@ def scenario(wine, args):
     print("== a fresh prefix", flush=True)
     wine.drive_c.parent.mkdir(parents=True)
     wine.run("wineboot", "-i")
-    wine.run("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
+    wine.run("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
+             "/f")
     wine.wait_idle()
     installation = Installation(wine, args.version)
     before = snapshot(wine)
@@ -257,7 +260,8 @@ def scenario(wine, args):
     blocker.symlink_to("/sys/kernel")
     result = wine.run(setup, "/S", r"/D=C:\readonly\Tavrel")
     wine.wait_idle()
-    check(result.returncode == 5, f"the install into a folder that cannot be written ended with {result.returncode}")
+    check(result.returncode == 5,
+          f"the install into a folder that cannot be written ended with {result.returncode}")
     blocker.unlink()
     compare(before, snapshot(wine), "after the install that could not write its folder")
 
@@ -276,25 +280,28 @@ def scenario(wine, args):
     result = wine.run(setup, "/S")
     check(result.returncode == 0, f"the second silent install ended with {result.returncode}")
     installation.check_installed(autostart=True, what="second install")
-    run_helper(wine, args.helper, "InstalledTavrel.SplicesTheForegroundTitleAndASecondLaunchStopsIt", installation, setup)
+    run_windows_part(wine, args.windows_part, "InstalledTavrel.SplicesTheForegroundTitleAndASecondLaunchStopsIt",
+                     installation, setup)
 
-    print("== an upgrade while it runs, without the start at sign-in, keeps the changed exclusion list", flush=True)
+    print("== an upgrade while it runs, without the start at sign-in, keeps the changed exclusion list",
+          flush=True)
     changed = b"Secret\r\nPrivate notes\r\n"
     (installation.folder / "tavrel.tvx").write_bytes(changed)
-    run_helper(wine, args.helper, "InstalledTavrel.SetupStopsTheRunningCopyFirst", installation, setup,
+    run_windows_part(wine, args.windows_part, "InstalledTavrel.SetupStopsTheRunningCopyFirst", installation, setup,
                "/S /NOAUTOSTART")
     installation.check_installed(autostart=False, what="upgrade with /NOAUTOSTART")
-    check((installation.folder / "tavrel.tvx").read_bytes() == changed, "the upgrade replaced the changed exclusion list")
+    check((installation.folder / "tavrel.tvx").read_bytes() == changed,
+          "the upgrade replaced the changed exclusion list")
     result = wine.run(setup, "/S")
     check(result.returncode == 0, f"the third silent install ended with {result.returncode}")
     installation.check_installed(autostart=False, what="upgrade keeping the start at sign-in off")
-    run_helper(wine, args.helper, "SetupMutex.*", installation, setup)
+    run_windows_part(wine, args.windows_part, "SetupMutex.*", installation, setup)
 
     print("== uninstall, twice, the second time after the folder was deleted by hand", flush=True)
     saved = wine.drive_c / "saved-uninstall.exe"
     shutil.copyfile(installation.folder / "uninstall.exe", saved)
     # The uninstaller stops a running copy first.
-    run_helper(wine, args.helper, "InstalledTavrel.SetupStopsTheRunningCopyFirst", installation,
+    run_windows_part(wine, args.windows_part, "InstalledTavrel.SetupStopsTheRunningCopyFirst", installation,
                installation.windows_folder + r"\uninstall.exe", "/S")
     wine.wait_idle()
     installation.check_removed("uninstall with a changed exclusion list", keep_exclusion_list=changed)
