@@ -7,9 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# Without Wine: each program is a PE file of its target, and needs no compiler DLL.
+# Without Wine: each program is a PE file of its target, and needs no compiler DLL; the installer beside the
+# ZIP is a PE file of the same target (the 32-bit one is checked only this way here).
 check_programs() {
-  local dir=$1 format=$2 objdump=$3 exe dlls
+  local dir=$1 format=$2 objdump=$3 exe dlls setups
   for exe in tavrel.exe tavrel-eval.exe; do
     [[ -f $dir/$exe ]] || { echo "$dir/$exe is missing"; return 1; }
     "$objdump" -f "$dir/$exe" | grep -q "file format $format" || { echo "$dir/$exe is not $format"; return 1; }
@@ -20,6 +21,10 @@ check_programs() {
     fi
     echo "$dir/$exe: $format, imports $dlls"
   done
+  setups=("$dir"/tavrel-*-setup.exe)
+  [[ -f ${setups[0]} ]] || { echo "$dir has no installer (tavrel-VERSION-ARCH-setup.exe)"; return 1; }
+  "$objdump" -f "${setups[0]}" | grep -q "file format $format" || { echo "${setups[0]} is not $format"; return 1; }
+  echo "${setups[0]}: $format"
 }
 echo "== the programs"
 check_programs "$root/build-win64" pei-x86-64 x86_64-w64-mingw32-objdump
