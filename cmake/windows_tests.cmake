@@ -4,12 +4,15 @@
 function(gtest_discover_tests target)
   cmake_parse_arguments(arg "" "DISCOVERY_MODE;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
   set(properties TIMEOUT 900)
-  list(LENGTH arg_PROPERTIES count)
+  # DISCOVERY_TIMEOUT ends the PROPERTIES list where a caller writes it among them; what follows it
+  # (RUN_SERIAL TRUE, say) comes back unparsed and still counts.
+  set(pairs ${arg_PROPERTIES} ${arg_UNPARSED_ARGUMENTS})
+  list(LENGTH pairs count)
   set(i 0)
   while(i LESS count)
-    list(GET arg_PROPERTIES ${i} key)
+    list(GET pairs ${i} key)
     math(EXPR next "${i} + 1")
-    list(GET arg_PROPERTIES ${next} value)
+    list(GET pairs ${next} value)
     # A time limit meant for one case does not fit the whole program.
     if(NOT key MATCHES "^(DISCOVERY_TIMEOUT|TIMEOUT)$")
       list(APPEND properties ${key} ${value})
