@@ -75,9 +75,7 @@ TEST(Win32Desktop, AWindowThatStopsAnsweringHoldsAWriteOnlyBriefly) {
   hung.Hang();
 
   using Clock = std::chrono::steady_clock;
-  const auto Milliseconds = [](Clock::duration d) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-  };
+  const auto in_ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   auto start = Clock::now();
   EXPECT_EQ(desktop.GetWindowText(wnd), own);
   const auto read = Clock::now() - start;
@@ -88,8 +86,8 @@ TEST(Win32Desktop, AWindowThatStopsAnsweringHoldsAWriteOnlyBriefly) {
   desktop.SetWindowText(wnd, own);
   const auto second_write = Clock::now() - start;
   std::printf("hung window: read %lld ms, first write %lld ms, next write %lld ms\n",
-              static_cast<long long>(Milliseconds(read)), static_cast<long long>(Milliseconds(first_write)),
-              static_cast<long long>(Milliseconds(second_write)));
+              static_cast<long long>(in_ms(read)), static_cast<long long>(in_ms(first_write)),
+              static_cast<long long>(in_ms(second_write)));
   // Generous bounds: what matters is that none of them waits for the program.
   EXPECT_LT(read, std::chrono::milliseconds(500));
   EXPECT_LT(first_write, std::chrono::milliseconds(1000));
