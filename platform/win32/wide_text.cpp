@@ -21,21 +21,25 @@ bool ToWide(UINT code_page, DWORD flags, std::string_view text, std::wstring& ou
 
 }  // namespace
 
-std::string WideToUtf8(std::wstring_view text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string out(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+std::string WideToUtf8(std::wstring_view text) { return WideToBytes(text, CP_UTF8); }
+
+std::wstring BytesToWide(std::string_view text, unsigned int code_page) {
+  std::wstring out;
+  ToWide(code_page, 0, text, out);
   return out;
 }
 
-std::wstring AnsiToWide(std::string_view text) {
-  std::wstring out;
-  ToWide(CP_ACP, 0, text, out);
+std::string WideToBytes(std::wstring_view text, unsigned int code_page) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = ::WideCharToMultiByte(code_page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string out(static_cast<std::size_t>(length), '\0');
+  if (::WideCharToMultiByte(code_page, 0, text.data(), size, out.data(), length, nullptr, nullptr) != length) return {};
   return out;
 }
+
+std::wstring AnsiToWide(std::string_view text) { return BytesToWide(text, CP_ACP); }
 
 std::string AnsiToUtf8(std::string_view text) { return WideToUtf8(AnsiToWide(text)); }
 

@@ -7,6 +7,10 @@ namespace tavrel::platform {
 
 // UTF-16 to UTF-8.
 std::string WideToUtf8(std::wstring_view text);
+// Bytes of a code page (CP_ACP for the ANSI one) to UTF-16, and back; a character the code page lacks
+// becomes its default character.
+std::wstring BytesToWide(std::string_view text, unsigned int code_page);
+std::string WideToBytes(std::wstring_view text, unsigned int code_page);
 // Bytes of the ANSI code page to UTF-16.
 std::wstring AnsiToWide(std::string_view text);
 // Bytes of the ANSI code page to UTF-8.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_title_record.h"
 #include "platform/win32/windows_api.h"
 
@@ -12,29 +11,6 @@ namespace {
 HWND ToHwnd(WindowHandle wnd) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(wnd)); }
 WindowHandle FromHwnd(HWND wnd) { return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(wnd)); }
 
-// A title that grows between the length and the text is read again, this many times at most.
-constexpr int kTextAttempts = 3;
-
-std::wstring WideTitle(HWND hwnd) {
-  const int length = ::GetWindowTextLengthW(hwnd);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 2, L'\0');
-  const int got = ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return text;
-}
-
-// The ANSI form of a wide title, as GetWindowTextA would give it.
-std::string AnsiOf(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size =
-      ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 WindowHandle Win32Desktop::GetForegroundWindow() { return FromHwnd(::GetForegroundWindow()); }
@@ -43,40 +19,39 @@ bool Win32Desktop::IsWindowVisible(WindowHandle wnd) {
   return wnd != kNoWindow && ::IsWindowVisible(ToHwnd(wnd)) != FALSE;
 }
 
+AnsiTitle Win32Desktop::CurrentTitle(HWND window) {
+  std::wstring wide = ReadWindowTitle(window);
+  const auto written = written_.find(FromHwnd(window));
+  if (written != written_.end()) {
+    // Our own write, still there: the overlay finds the very bytes it wrote, also where the ANSI code
+    // page would not give them back the same.
+    if (written->second.Wide() == wide) return written->second;
+    written_.erase(written);
+  }
+  return AnsiTitle::FromWide(wide, CP_ACP);
+}
+
+TitleWrite Win32Desktop::Write(HWND window, const std::wstring& title) {
+  if (silent_.Contains(window)) return TitleWrite::kNoAnswer;
+  const TitleWrite outcome = WriteWindowTitle(window, title);
+  if (outcome == TitleWrite::kNoAnswer) silent_.Add(window);
+  return outcome;
+}
+
 std::string Win32Desktop::GetWindowText(WindowHandle wnd) {
   if (wnd == kNoWindow) return {};
-  HWND hwnd = ToHwnd(wnd);
-  std::string text;
-  for (int attempt = 0; attempt < kTextAttempts; ++attempt) {
-    const int length = ::GetWindowTextLengthA(hwnd);
-    if (length <= 0) return {};
-    // One byte more than announced: a text that fills it has grown meanwhile.
-    const int capacity = length + 2;
-    text.assign(static_cast<std::size_t>(capacity), '\0');
-    const int got = ::GetWindowTextA(hwnd, text.data(), capacity);
-    if (got <= 0) return {};
-    text.resize(static_cast<std::size_t>(got));
-    if (got <= length) break;
-  }
-  return text;
+  return CurrentTitle(ToHwnd(wnd)).Bytes();
 }
 
 void Win32Desktop::SetWindowText(WindowHandle wnd, std::string_view text) {
   if (wnd == kNoWindow) return;
   HWND hwnd = ToHwnd(wnd);
-  const auto kept = kept_.find(wnd);
-  if (kept != kept_.end()) {
-    // A title the window set since our write is its own now.
-    const std::wstring own = WideTitle(hwnd) == kept->second.written ? kept->second.own : std::wstring();
-    kept_.erase(kept);
-    RemoveTitleRecord(hwnd);
-    if (!own.empty() && AnsiOf(own) == text) {
-      ::SetWindowTextW(hwnd, own.c_str());
-      return;
-    }
-  }
-  const std::string terminated(text);
-  ::SetWindowTextA(hwnd, terminated.c_str());
+  const AnsiTitle title = CurrentTitle(hwnd).Rewritten(text, CP_ACP);
+  // A window that did not take it keeps our text, and with it the record that lets a later copy take
+  // it out.
+  if (Write(hwnd, title.Wide()) == TitleWrite::kNoAnswer) return;
+  written_.erase(wnd);
+  RemoveTitleRecord(hwnd);
 }
 
 void Win32Desktop::SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
@@ -84,23 +59,26 @@ void Win32Desktop::SetSplicedWindowText(WindowHandle wnd, std::string_view prefi
   if (wnd == kNoWindow) return;
   HWND hwnd = ToHwnd(wnd);
   if (!::IsWindow(hwnd)) {
-    kept_.erase(wnd);
+    written_.erase(wnd);
     return;
   }
-  const std::wstring current = WideTitle(hwnd);
-  const auto kept = kept_.find(wnd);
-  std::wstring own = kept != kept_.end() && current == kept->second.written ? kept->second.own : current;
-  const std::wstring wide_prefix = AnsiToWide(prefix);
-  const std::wstring wide_inserted = AnsiToWide(inserted);
-  const std::wstring wide_suffix = AnsiToWide(suffix);
-  const std::wstring written = wide_prefix + wide_inserted + wide_suffix;
-  // The record goes first, so that no moment has our text in the title without it.
-  WriteTitleRecord(hwnd, written,
-                   {static_cast<std::uint32_t>(wide_prefix.size()), static_cast<std::uint32_t>(wide_inserted.size()),
-                    static_cast<std::uint32_t>(wide_suffix.size())});
-  ::SetWindowTextW(hwnd, written.c_str());
-  // What the window holds now, which a control may have cut.
-  kept_[wnd] = Kept{std::move(own), WideTitle(hwnd)};
+  const AnsiTitle current = CurrentTitle(hwnd);
+  AnsiTitle title = current.Prefix(prefix, CP_ACP);
+  const AnsiTitle ours = AnsiTitle::FromBytes(inserted, CP_ACP);
+  const AnsiTitle own_suffix = current.Suffix(suffix, CP_ACP);
+  const TitleSplit split{static_cast<std::uint32_t>(title.Wide().size()),
+                         static_cast<std::uint32_t>(ours.Wide().size()),
+                         static_cast<std::uint32_t>(own_suffix.Wide().size())};
+  title.Append(ours).Append(own_suffix);
+  // The record goes first, so that no moment has our text in the title without it. It stays when the
+  // window does not answer in time: it may still take the title later.
+  WriteTitleRecord(hwnd, title.Wide(), split);
+  if (Write(hwnd, title.Wide()) == TitleWrite::kRefused) {
+    RemoveTitleRecord(hwnd);
+    written_.erase(wnd);
+    return;
+  }
+  written_.insert_or_assign(wnd, std::move(title));
 }
 
 void Win32Desktop::RepairTitles() { RepairTitleRecords(); }

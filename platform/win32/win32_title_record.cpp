@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/win32/window_title.h"
+
 namespace tavrel::platform {
 namespace {
 
@@ -26,15 +28,6 @@ std::uintptr_t Hash(std::wstring_view text) {
 std::optional<std::uint32_t> Untag(const std::optional<std::uintptr_t>& value) {
   if (!value || (*value & ~kMaxPart) != kTag) return std::nullopt;
   return static_cast<std::uint32_t>(*value & kMaxPart);
-}
-
-std::wstring TitleOf(HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(length) + 2, L'\0');
-  const int got = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return text;
 }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
@@ -94,9 +87,11 @@ void RepairTitleRecords() {
       }
     }
     if (!carries) continue;
-    // A window that closes meanwhile fails these calls, which is all that happens.
-    const std::optional<std::wstring> repaired = RepairedTitle(TitleOf(window), {read[0], read[1], read[2], read[3]});
-    if (repaired) ::SetWindowTextW(window, repaired->c_str());
+    // A window that closes meanwhile fails these calls, which is all that happens; one that does not
+    // answer costs one bounded wait.
+    const std::optional<std::wstring> repaired =
+        RepairedTitle(ReadWindowTitle(window), {read[0], read[1], read[2], read[3]});
+    if (repaired) WriteWindowTitle(window, *repaired);
     RemoveTitleRecord(window);
   }
 }

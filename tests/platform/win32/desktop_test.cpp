@@ -1,9 +1,13 @@
 // The window operations and the message pump against real windows (under an X server for Wine).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "caption/title_overlay.h"
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_desktop.h"
 #include "tests/platform/win32/win32_test_support.h"
 
@@ -29,21 +33,77 @@ TEST(Win32Desktop, TitlesReadAndWrittenThroughTheWindowCalls) {
   }
 }
 
-// A title outside the ANSI code page: spliced through the ANSI side, it still comes back whole.
-TEST(Win32Desktop, RestoreGivesBackTheWideTitleAndTheRecordGoes) {
+// Titles outside the ANSI code page, spliced by the caption overlay through the ANSI side: every
+// character of the window's own stays while our text is in the title, where the window puts its own
+// text around ours, and after our text has gone.
+TEST(Win32Desktop, WideTitlesKeepEveryCharacterWhileSplicedAndAfter) {
   WindowThread windows;
   Win32Desktop desktop;
-  const std::wstring own = L"Editor \u0416\u2713";
-  HWND editor = windows.CreateUnicode(own);
-  const std::string ansi = desktop.GetWindowText(Handle(editor));
-  desktop.SetSplicedWindowText(Handle(editor), ansi, "  - AC 87%", "");
-  EXPECT_EQ(desktop.GetWindowText(Handle(editor)), ansi + "  - AC 87%");
-  EXPECT_NE(::GetPropW(editor, L"TavrelTitleRecord.Hash"), nullptr);
-  desktop.SetWindowText(Handle(editor), ansi);
-  wchar_t title[64] = {};
-  ::GetWindowTextW(editor, title, 64);
-  EXPECT_EQ(std::wstring(title), own);
+  Win32Clock clock;
+  const std::wstring own = L"\u65e5\u672c\u8a9e \U0001F600 Editor";
+  HWND editor = windows.CreateUnicode(L"Editor");
+  ASSERT_TRUE(::SetWindowTextW(editor, own.c_str()));
+  windows.Activate(editor);
+  ASSERT_TRUE(testing::WaitUntil([&] { return desktop.GetForegroundWindow() == Handle(editor); }));
+  {
+    caption::TAdtitle overlay(desktop, clock, {});
+    overlay.SetText("  - AC 87%");
+    EXPECT_EQ(testing::WideTitleOf(editor), own + L"  - AC 87%");
+    EXPECT_NE(::GetPropW(editor, L"TavrelTitleRecord.Hash"), nullptr);
+    // Refreshing a title that still holds what we wrote writes nothing and changes nothing.
+    overlay.Refresh();
+    EXPECT_EQ(testing::WideTitleOf(editor), own + L"  - AC 87%");
+
+    // The window retitles itself with characters of its own before and after ours.
+    ASSERT_TRUE(::SetWindowTextW(editor, L"\u2605 \u65e5\u672c\u8a9e  - AC 87% \U0001F600"));
+    overlay.SetText("  - DC 50%");
+    EXPECT_EQ(testing::WideTitleOf(editor), L"\u2605 \u65e5\u672c\u8a9e  - DC 50% \U0001F600");
+  }
+  // Our text taken out, the window's own parts on both sides of it stay whole.
+  EXPECT_EQ(testing::WideTitleOf(editor), L"\u2605 \u65e5\u672c\u8a9e \U0001F600");
   EXPECT_EQ(::GetPropW(editor, L"TavrelTitleRecord.Hash"), nullptr);
+}
+
+// A program that stops reading its queue (in another process, as programs are to us): its title still
+// reads at once, a write waits a bounded time and then is not tried again until the window answers.
+TEST(Win32Desktop, AWindowThatStopsAnsweringHoldsAWriteOnlyBriefly) {
+  testing::HungWindowProcess hung(TAVREL_HUNG_WINDOW);
+  ASSERT_NE(hung.Window(), nullptr);
+  const WindowHandle wnd = Handle(hung.Window());
+  Win32Desktop desktop;
+  const std::string own = desktop.GetWindowText(wnd);
+  hung.Hang();
+
+  using Clock = std::chrono::steady_clock;
+  const auto in_ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  auto start = Clock::now();
+  EXPECT_EQ(desktop.GetWindowText(wnd), own);
+  const auto read = Clock::now() - start;
+  start = Clock::now();
+  desktop.SetSplicedWindowText(wnd, own, "  - AC 87%", "");
+  const auto first_write = Clock::now() - start;
+  start = Clock::now();
+  desktop.SetWindowText(wnd, own);
+  const auto second_write = Clock::now() - start;
+  std::printf("hung window: read %lld ms, first write %lld ms, next write %lld ms\n",
+              static_cast<long long>(in_ms(read)), static_cast<long long>(in_ms(first_write)),
+              static_cast<long long>(in_ms(second_write)));
+  // Generous bounds: what matters is that none of them waits for the program.
+  EXPECT_LT(read, std::chrono::milliseconds(500));
+  EXPECT_LT(first_write, std::chrono::milliseconds(1000));
+  EXPECT_LT(second_write, std::chrono::milliseconds(kTitleWriteWaitMs / 2));
+  EXPECT_EQ(testing::WideTitleOf(hung.Window()), testing::kHungTitle);
+
+  // Once it answers again (its answer comes in with our messages), it gets its writes again.
+  hung.Wake();
+  const std::wstring spliced = std::wstring(testing::kHungTitle) + L"  - DC 50%";
+  EXPECT_TRUE(testing::WaitUntil([&] {
+    desktop.ProcessMessages();
+    desktop.SetSplicedWindowText(wnd, own, "  - DC 50%", "");
+    return testing::WideTitleOf(hung.Window()) == spliced;
+  })) << testing::TitleOf(hung.Window());
+  desktop.SetWindowText(wnd, own);
+  EXPECT_EQ(testing::WideTitleOf(hung.Window()), testing::kHungTitle);
 }
 
 // A desktop that ended without restoring (as a crash would), then a new one.

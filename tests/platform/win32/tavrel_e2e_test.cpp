@@ -3,6 +3,8 @@
 // script mode, failures at start-up in an error box; and tavrel-eval's exact bytes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -175,6 +177,64 @@ TEST_F(TavrelE2E, TheEndOfTheSessionStopsItCleanly) {
   ASSERT_TRUE(running->WaitForEnd());
   EXPECT_EQ(running->ExitCode(), 0u);
   EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+// Japanese and an emoji in a title, which no single-byte ANSI code page carries: read back through the
+// wide call, the window keeps every character while our text is in its title and after.
+TEST_F(TavrelE2E, ATitleOutsideTheCodePageKeepsItsCharacters) {
+  const std::wstring own = L"\u65e5\u672c\u8a9e \U0001F600 Editor";
+  const std::string text = ExpectedDefaultText();
+  const std::wstring spliced = own + std::wstring(text.begin(), text.end());
+  HWND editor = windows_.CreateUnicode(L"Editor");
+  ASSERT_TRUE(::SetWindowTextW(editor, own.c_str()));
+  Activate(editor);
+  auto running = installed_.Start();
+  EXPECT_TRUE(WaitUntil([&] { return WideTitleOf(editor) == spliced; })) << WideToUtf8(WideTitleOf(editor));
+  installed_.Start()->WaitForEnd();
+  ASSERT_TRUE(running->WaitForEnd());
+  EXPECT_EQ(running->ExitCode(), 0u);
+  EXPECT_EQ(WideTitleOf(editor), own);
+}
+
+// Time from a polite close to the end of the process.
+std::chrono::milliseconds TimeToStop(ChildProcess& running) {
+  const auto start = std::chrono::steady_clock::now();
+  for (HWND window : running.Windows()) ::PostMessageA(window, WM_CLOSE, 0, 0);
+  if (!running.WaitForEnd()) return std::chrono::milliseconds::max();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// A program in the foreground stops reading its queue with our text in its title: the running copy
+// still stops at once, a new copy starts and serves another window.
+TEST_F(TavrelE2E, AHungWindowInTheForegroundHoldsNothing) {
+  const std::string text = ExpectedDefaultText();
+  const std::wstring spliced = std::wstring(kHungTitle) + std::wstring(text.begin(), text.end());
+  HWND other = windows_.Create("Other");
+  HungWindowProcess hung(TAVREL_HUNG_WINDOW);
+  ASSERT_NE(hung.Window(), nullptr);
+  ASSERT_EQ(::GetForegroundWindow(), hung.Window());
+  auto first = installed_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return WideTitleOf(hung.Window()) == spliced; }))
+      << WideToUtf8(WideTitleOf(hung.Window()));
+  hung.Hang();
+  // Taking our text out of the hung window is all that is left to do.
+  const std::chrono::milliseconds first_stop = TimeToStop(*first);
+  EXPECT_EQ(first->ExitCode(), 0u);
+
+  // The next copy finds our text still there: the repair, then the hung window in the foreground.
+  auto second = installed_.Start();
+  ::Sleep(1500);
+  Activate(other);
+  EXPECT_TRUE(WaitUntil([&] { return TitleOf(other) == "Other" + text; })) << TitleOf(other);
+  const std::chrono::milliseconds second_stop = TimeToStop(*second);
+  EXPECT_EQ(second->ExitCode(), 0u);
+  EXPECT_EQ(TitleOf(other), "Other");
+  std::printf("stopped with a hung window: %lld ms in the foreground, %lld ms after it\n",
+              static_cast<long long>(first_stop.count()), static_cast<long long>(second_stop.count()));
+  // A behaviour bound, generous for Wine: well within what a wait on the program would take (forever).
+  EXPECT_LT(first_stop, std::chrono::seconds(3));
+  EXPECT_LT(second_stop, std::chrono::seconds(3));
+  hung.Wake();
 }
 
 TEST_F(TavrelE2E, ScriptModeShowsTheScriptsText) {

@@ -186,4 +186,38 @@ std::vector<HWND> ChildProcess::Windows() const {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
+std::wstring WideTitleOf(HWND window) {
+  wchar_t buffer[1024] = {};
+  const int length = ::GetWindowTextW(window, buffer, 1024);
+  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+HungWindowProcess::HungWindowProcess(const std::filesystem::path& program) {
+  const std::string name =
+      "TavrelHungWindow." + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(std::random_device()());
+  hang_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".hang").c_str());
+  hung_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".hung").c_str());
+  wake_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".wake").c_str());
+  process_ = std::make_unique<ChildProcess>(Quoted(program) + " " + name);
+  WaitUntil([&] {
+    for (HWND window : process_->Windows()) {
+      if (::IsWindowVisible(window)) window_ = window;
+    }
+    return window_ != nullptr;
+  });
+  if (window_ != nullptr) WaitUntil([&] { return ::GetForegroundWindow() == window_; }, std::chrono::seconds(10));
+}
+
+HungWindowProcess::~HungWindowProcess() {
+  process_.reset();
+  for (HANDLE event : {hang_, hung_, wake_}) ::CloseHandle(event);
+}
+
+void HungWindowProcess::Hang() {
+  ::SetEvent(hang_);
+  ::WaitForSingleObject(hung_, 10000);
+}
+
+void HungWindowProcess::Wake() { ::SetEvent(wake_); }
+
 }  // namespace tavrel::testing

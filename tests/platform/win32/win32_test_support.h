@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,5 +82,35 @@ class ChildProcess {
 
 // The program's path with quotes, for a command line.
 std::string Quoted(const std::filesystem::path& path);
+
+// The title of the hung window program's window: Japanese and an emoji, outside any single-byte code page.
+inline constexpr wchar_t kHungTitle[] = L"Hung \u65e5\u672c\u8a9e \U0001F600";
+
+// The title through the wide call, as the window holds it.
+std::wstring WideTitleOf(HWND window);
+
+// The hung window program (hung_window.cpp) started with its events: its window, in the foreground
+// once it got there, serving until Hang() and again after Wake(). The process is ended with this.
+class HungWindowProcess {
+ public:
+  // program: the path of hung_window.exe.
+  explicit HungWindowProcess(const std::filesystem::path& program);
+  ~HungWindowProcess();
+  HungWindowProcess(const HungWindowProcess&) = delete;
+  HungWindowProcess& operator=(const HungWindowProcess&) = delete;
+
+  // Nothing when the window did not appear.
+  HWND Window() const { return window_; }
+  // Returns once its thread has stopped reading its queue.
+  void Hang();
+  void Wake();
+
+ private:
+  HANDLE hang_ = nullptr;
+  HANDLE hung_ = nullptr;
+  HANDLE wake_ = nullptr;
+  std::unique_ptr<ChildProcess> process_;
+  HWND window_ = nullptr;
+};
 
 }  // namespace tavrel::testing
