@@ -75,7 +75,7 @@ Program Load(const fs::path& path) {
     } else if (note.rfind("runs: ", 0) == 0) {
       p.runs = std::stoi(note.substr(6));
     } else if (note.rfind("string limit: ", 0) == 0) {
-      p.string_limit = std::stoull(note.substr(14));
+      p.string_limit = static_cast<std::size_t>(std::stoull(note.substr(14)));
     }
   }
   return p;
