@@ -24,7 +24,7 @@ TitleKeeper::TitleKeeper(xcb_connection_t* c, const TextCodec& codec, const Titl
     : c_(c), codec_(codec), atoms_(atoms), record_(record) {}
 
 TitleWrite TitleKeeper::Write(xcb_window_t wnd, std::optional<std::string_view> expected, std::string_view title,
-                             std::string_view inserted) {
+                              std::string_view inserted) {
   // Held only from the read to the last write; other clients wait meanwhile.
   const ServerGrab grab(c_);
   const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_);

@@ -444,9 +444,8 @@ TitleWrite X11WindowSystem::SetWindowTextIf(WindowHandle wnd, std::string_view e
   return WriteTitle(wnd, expected, text, {});
 }
 
-TitleWrite X11WindowSystem::SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected,
-                                                   std::string_view prefix, std::string_view inserted,
-                                                   std::string_view suffix) {
+TitleWrite X11WindowSystem::SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view prefix,
+                                                   std::string_view inserted, std::string_view suffix) {
   return WriteTitle(wnd, expected, std::string(prefix).append(inserted).append(suffix), inserted);
 }
 

@@ -294,7 +294,7 @@ TEST_F(OverlayTest, TitleThatKeepsChangingIsNeverOverwritten) {
 // latest one, whether our text is in the title yet or not, and on restore too.
 struct RetitleCase {
   const char* name;
-  const char* before;  // the window's own title before the overlay's first step
+  const char* before;             // the window's own title before the overlay's first step
   std::string renamed;            // what the window sets between the overlay's read and write
   std::string expected;           // the title afterwards
   std::vector<std::string> text;  // the texts the overlay is given, the last one while the window retitles
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RetitleTest,
     ::testing::Values(RetitleCase{"FreshWindow", "A", "B", "B" + kText87, {kText87}},
                       RetitleCase{"TextAlreadyIn", "A", "B", "B" + kText86, {kText87, kText86}},
-                      RetitleCase{"OwnSuffixAdded", "A", "A" + kText87 + " [2]", "A" + kText86 + " [2]",
-                                  {kText87, kText86}},
+                      RetitleCase{
+                          "OwnSuffixAdded", "A", "A" + kText87 + " [2]", "A" + kText86 + " [2]", {kText87, kText86}},
                       RetitleCase{"TextTakenOut", "A", "B", "B", {kText87, ""}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 

@@ -100,8 +100,8 @@ TEST_P(TitleKeepingTest, RestoreGivesBackTypeFormatAndBytesAndSplicesKeepTheType
       {"StringWithEnDash", std::nullopt, Raw{"STRING", 8, "xm"}, "xm", "  \u2013 87%", "UTF8_STRING"},
       {"StringWithEmDash", std::nullopt, Raw{"STRING", 8, "Caf\xE9"}, "Caf\u00E9", "  \u2014 87%", "UTF8_STRING"},
       {"StringWithBullet", std::nullopt, Raw{"STRING", 8, "xm"}, "xm", "  \u2022 87%", "UTF8_STRING"},
-      {"CompoundTextWithBullet", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-B\xA3\xF3\x64\xBC"},
-       "\u0141\u00F3d\u017A", "  \u2022 87%", "UTF8_STRING"},
+      {"CompoundTextWithBullet", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-B\xA3\xF3\x64\xBC"}, "\u0141\u00F3d\u017A",
+       "  \u2022 87%", "UTF8_STRING"},
   };
   for (const KeepCase& c : cases) {
     SCOPED_TRACE(c.name);
