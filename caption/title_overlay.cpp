@@ -112,8 +112,8 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       // The caption is still what we wrote or last recorded.
       if (inserted == text) break;
     } else if (caption.empty() || joined.empty() || inserted.empty()) {
-      StartFresh(wnd, caption, text);
-      return;
+      if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || attempt >= kAttempts) return;
+      continue;
     } else if (OccursAt(caption, prefix.size(), inserted)) {
       // The old text still follows a prefix of the old length, whatever became of prefix and suffix.
       FSegments.SetItem(TLiStr::kSuffix, Tail(caption, prefix.size() + inserted.size()));
@@ -127,8 +127,8 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       const std::size_t found =
           end > begin ? std::string_view(caption).substr(begin, end - begin).find(inserted) : std::string::npos;
       if (found == std::string::npos) {
-        StartFresh(wnd, caption, text);
-        return;
+        if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || attempt >= kAttempts) return;
+        continue;
       }
       const std::size_t at = begin + found;
       FSegments.SetItem(TLiStr::kSuffix, Tail(caption, at + inserted.size()));
@@ -136,29 +136,37 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
     }
     FSegments.SetItem(TLiStr::kInserted, text);
 
-    // The window may be rewriting its title right now; write only once it holds still, or after the
-    // last attempt regardless.
-    if (GetCaption(wnd) != caption && attempt < kAttempts) {
-      // The window still shows the old text, so the next attempt must look for that one, not for
-      // the new text we have not written yet.
-      FSegments.SetItem(TLiStr::kInserted, inserted);
-      continue;
+    // The window may be rewriting its title right now; write only once it holds still. The write
+    // itself is made only while the window still shows caption: a title it set after our look is
+    // its own and wins, and the next attempt starts from it.
+    platform::TitleWrite result = platform::TitleWrite::kChanged;
+    if (attempt == kAttempts || GetCaption(wnd) == caption) {
+      result = text.empty() ? FWindows.SetWindowTextIf(wnd, caption, FSegments.Join())
+                            : FWindows.SetSplicedWindowTextIf(wnd, caption, FSegments.GetItem(TLiStr::kPrefix), text,
+                                                              FSegments.GetItem(TLiStr::kSuffix));
     }
-    if (text.empty()) {
-      FWindows.SetWindowText(wnd, FSegments.Join());
-    } else {
-      FWindows.SetSplicedWindowText(wnd, FSegments.GetItem(TLiStr::kPrefix), text, FSegments.GetItem(TLiStr::kSuffix));
+    if (result != platform::TitleWrite::kWritten) {
+      // The window still shows the old text (or a title of its own), so the next look must search
+      // for that one, not for the new text that was not written.
+      FSegments.SetItem(TLiStr::kInserted, inserted);
+      if (result == platform::TitleWrite::kChanged && attempt < kAttempts) continue;
+      return;
     }
     break;
   }
   if (text.empty()) FSegments.Clear();
 }
 
-void TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption, const std::string& text) {
+platform::TitleWrite TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption,
+                                          const std::string& text) {
   FSegments.SetItem(TLiStr::kSuffix, {});
   FSegments.SetItem(TLiStr::kPrefix, caption);
   FSegments.SetItem(TLiStr::kInserted, text);
-  if (!text.empty()) FWindows.SetSplicedWindowText(wnd, caption, text, {});
+  if (text.empty()) return platform::TitleWrite::kWritten;
+  const platform::TitleWrite result = FWindows.SetSplicedWindowTextIf(wnd, caption, caption, text, {});
+  // Not written: the window shows caption, or a title of its own that the next look reads.
+  if (result != platform::TitleWrite::kWritten) FSegments.SetItem(TLiStr::kInserted, {});
+  return result;
 }
 
 void TAdtitle::Restore(platform::WindowHandle wnd) {
@@ -168,15 +176,21 @@ void TAdtitle::Restore(platform::WindowHandle wnd) {
   FSegments.Clear();
   if (wnd == platform::kNoWindow || inserted.empty()) return;
 
-  const std::string caption = GetCaption(wnd);
-  if (caption.size() > kMaxTitleBytes && caption != joined) return;
-  // Everything from the inserted text on goes, the window's own suffix included.
-  if (OccursAt(caption, prefix.size(), inserted)) {
-    FWindows.SetWindowText(wnd, caption.substr(0, prefix.size()));
-    return;
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > 1) FClock.Sleep(kRetryPauseMs);
+    const std::string caption = GetCaption(wnd);
+    if (caption.size() > kMaxTitleBytes && caption != joined) return;
+    // Everything from the inserted text on goes, the window's own suffix included.
+    std::size_t end = prefix.size();
+    if (!OccursAt(caption, end, inserted)) {
+      end = caption.find(inserted, PrefixBound(prefix, caption));
+      if (end == std::string::npos) return;
+    }
+    // A title the window set after our look is its own: it is looked at again, never overwritten.
+    if (FWindows.SetWindowTextIf(wnd, caption, caption.substr(0, end)) != platform::TitleWrite::kChanged ||
+        attempt >= kAttempts)
+      return;
   }
-  const std::size_t found = caption.find(inserted, PrefixBound(prefix, caption));
-  if (found != std::string::npos) FWindows.SetWindowText(wnd, caption.substr(0, found));
 }
 
 }  // namespace tavrel::caption

@@ -15,6 +15,13 @@ inline constexpr WindowHandle kNoWindow = 0;
 // back, so no byte of it can be lost, and a backend need not read more of it than this and one byte.
 inline constexpr std::size_t kMaxTitleBytes = 64 * 1024;
 
+// What a write that depends on the caption the window shows did.
+enum class TitleWrite {
+  kWritten,  // the window still showed the caption expected, and now shows the new title
+  kChanged,  // the window shows another caption now: nothing was written
+  kGone,     // the window has gone, or could not take the title: nothing was written
+};
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -37,6 +44,21 @@ class WindowSystem {
     std::string text(prefix);
     text.append(inserted).append(suffix);
     SetWindowText(wnd, text);
+  }
+
+  // The same writes, made only while the window still shows exactly expected (the caption the new
+  // title was computed from), so that a title the window set meanwhile is never overwritten. A
+  // backend that can makes the comparison and the write one step no other client can come between.
+  virtual TitleWrite SetWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view text) {
+    if (GetWindowText(wnd) != expected) return TitleWrite::kChanged;
+    SetWindowText(wnd, text);
+    return TitleWrite::kWritten;
+  }
+  virtual TitleWrite SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view prefix,
+                                            std::string_view inserted, std::string_view suffix) {
+    if (GetWindowText(wnd) != expected) return TitleWrite::kChanged;
+    SetSplicedWindowText(wnd, prefix, inserted, suffix);
+    return TitleWrite::kWritten;
   }
 };
 

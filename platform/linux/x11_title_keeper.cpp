@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/x11_server_grab.h"
+#include "platform/linux/x11_title_record.h"
 #include "platform/linux/xcb_reply.h"
 #include "platform/stop_signals.h"
 
@@ -26,17 +28,23 @@ constexpr std::size_t kBatchBytes = 1024 * 1024;
 TitleKeeper::TitleKeeper(xcb_connection_t* c, const TextCodec& codec, const TitleAtoms& atoms, xcb_atom_t record)
     : c_(c), codec_(codec), atoms_(atoms), record_(record) {}
 
-void TitleKeeper::Write(xcb_window_t wnd, std::string_view title, std::string_view inserted) {
+TitleWrite TitleKeeper::Write(xcb_window_t wnd, std::optional<std::string_view> expected, std::string_view title,
+                              std::string_view inserted) {
+  // Held only from the read to the last write; other clients wait meanwhile.
+  const ServerGrab grab(c_);
   const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_);
   if (!read) {
     kept_.erase(wnd);  // gone
-    return;
+    return TitleWrite::kGone;
   }
   // Changing while read: the change event brings the overlay back to write again.
-  if (!read->whole) return;
+  if (!read->whole) return TitleWrite::kChanged;
   const TitleProperties& current = read->properties;
-  // A property that still holds what we wrote stands for the window's own value kept before; one
-  // the window changed since is its own title now.
+  // The title was computed from another caption than the window shows now: whatever it set since
+  // is its own and stays.
+  if (expected && TitleText(current, atoms_, codec_) != *expected) return TitleWrite::kChanged;
+  // A property that still holds the bytes we wrote stands for the window's own value kept before;
+  // one the window changed since is its own title now.
   TitleProperties own = current;
   if (const auto it = kept_.find(wnd); it != kept_.end()) {
     if (current.net_wm_name == it->second.written.net_wm_name) own.net_wm_name = it->second.own.net_wm_name;
@@ -46,29 +54,28 @@ void TitleKeeper::Write(xcb_window_t wnd, std::string_view title, std::string_vi
   if (inserted.empty()) {
     const TitleProperties wanted =
         title == TitleText(own, atoms_, codec_) ? own : SplicedProperties(own, title, atoms_, codec_);
-    WriteTitleProperties(c_, wnd, atoms_, wanted, current);
+    const bool written = WriteTitleProperties(c_, wnd, atoms_, wanted, current);
     // Waited for, so that whoever looks next sees the title back without the record.
     static_cast<void>(Succeeded(c_, xcb_delete_property_checked(c_, wnd, record_)));
     kept_.erase(wnd);
-    return;
+    return written ? TitleWrite::kWritten : TitleWrite::kGone;
   }
 
   const TitleProperties wanted = SplicedProperties(own, title, atoms_, codec_);
-  // The record goes first, so that no moment has our text in the title without it. A title whose
-  // record cannot be written is left alone.
+  // The record goes first and must have been taken before the title is written, so that no moment
+  // has our text in the title without it. A title whose record cannot be written is left alone.
   const std::string record = EncodeTitleRecord({own, std::string(inserted), std::string(title), wanted});
-  if (record.size() > kMaxTitleRecordBytes) return;
+  if (record.size() > kMaxTitleRecordBytes) return TitleWrite::kGone;
   const std::optional<xcb_void_cookie_t> record_cookie = WriteProperty(c_, wnd, record_, {record_, 8, record});
-  if (!record_cookie) return;
-  const bool written = WriteTitleProperties(c_, wnd, atoms_, wanted, current);
-  static_cast<void>(Succeeded(c_, *record_cookie));
-  if (!written) {
+  if (!record_cookie || !Succeeded(c_, *record_cookie)) return TitleWrite::kGone;
+  if (!WriteTitleProperties(c_, wnd, atoms_, wanted, current)) {
     // Gone, or too long for one request. The record stays: should a part be written after all, a
     // later copy finds what to repair; otherwise it finds a title that is not ours and drops it.
     kept_.erase(wnd);
-    return;
+    return TitleWrite::kGone;
   }
   kept_[wnd] = Kept{std::move(own), wanted};
+  return TitleWrite::kWritten;
 }
 
 const TitleProperties* TitleKeeper::Written(xcb_window_t wnd) const {

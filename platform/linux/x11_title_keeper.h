@@ -13,6 +13,7 @@
 #include "platform/linux/x11_text.h"
 #include "platform/linux/x11_title_properties.h"
 #include "platform/linux/x11_title_record.h"
+#include "platform/window_system.h"
 
 namespace tavrel::platform::x11 {
 
@@ -22,8 +23,12 @@ class TitleKeeper {
   TitleKeeper(xcb_connection_t* c, const TextCodec& codec, const TitleAtoms& atoms, xcb_atom_t record);
 
   // Writes title on wnd. inserted is our text in it; empty means the title is the window's own again:
-  // when it is the one kept, its properties go back exactly, and the record goes.
-  void Write(xcb_window_t wnd, std::string_view title, std::string_view inserted);
+  // when it is the one kept, its properties go back exactly, and the record goes. With expected, the
+  // title is written only while the window shows exactly that text: reading, comparing and writing
+  // are one step under a server grab, so no title the window sets can be lost between them. A
+  // spliced title is written only once its record is.
+  TitleWrite Write(xcb_window_t wnd, std::optional<std::string_view> expected, std::string_view title,
+                   std::string_view inserted);
   // The window has gone (its id may come back).
   void Forget(xcb_window_t wnd) { kept_.erase(wnd); }
   // The title properties last written on wnd while our text is in them, or null.

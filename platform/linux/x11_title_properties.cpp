@@ -175,7 +175,10 @@ TitleProperties SplicedProperties(const TitleProperties& own, std::string_view t
   const xcb_atom_t type = own.wm_name.type;
   if (type == XCB_ATOM_STRING || (type == atoms.compound_text && type != XCB_ATOM_NONE)) {
     const auto style = type == XCB_ATOM_STRING ? TextCodec::Style::kStringIfLatin1 : TextCodec::Style::kCompoundText;
-    if (const std::optional<EncodedText> encoded = codec.FromUtf8(title, style)) {
+    // Only a title that comes back exactly as it went keeps the type: a conversion that drops or
+    // changes characters would show another title than the one written.
+    const std::optional<EncodedText> encoded = codec.FromUtf8(title, style);
+    if (encoded && codec.ToUtf8(encoded->type, encoded->bytes) == title) {
       spliced.wm_name = {encoded->type, 8, encoded->bytes};
       return spliced;
     }

@@ -84,7 +84,8 @@ std::string TitleText(const TitleProperties& properties, const TitleAtoms& atoms
 
 // What the title properties become for title, given what the window had: _NET_WM_NAME (UTF8_STRING)
 // only when the window had one, and WM_NAME in the window's own type: STRING while the title fits
-// Latin-1, COMPOUND_TEXT for a STRING or COMPOUND_TEXT window otherwise, UTF8_STRING for the rest.
+// Latin-1, COMPOUND_TEXT for a STRING or COMPOUND_TEXT window otherwise, UTF8_STRING for the rest and
+// for every title that does not convert to the window's type and back exactly.
 TitleProperties SplicedProperties(const TitleProperties& own, std::string_view title, const TitleAtoms& atoms,
                                   const TextCodec& codec);
 

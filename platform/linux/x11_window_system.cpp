@@ -214,13 +214,15 @@ class X11WindowSystem::Connection {
     return title.text;
   }
 
-  // inserted: our text in the title, empty for the window's own title.
-  void SetTitle(xcb_window_t wnd, std::string_view text, std::string_view inserted) {
-    if (wnd == XCB_WINDOW_NONE) return;
+  // inserted: our text in the title, empty for the window's own title; expected: the caption the
+  // window must still show for the write to be made.
+  TitleWrite SetTitle(xcb_window_t wnd, std::optional<std::string_view> expected, std::string_view text,
+                      std::string_view inserted) {
+    if (wnd == XCB_WINDOW_NONE) return TitleWrite::kGone;
     SigpipeGuard guard;
-    // The title read next is the one the server holds after this write.
+    // The title read next is the one the server holds after this step, written or not.
     cache_->ForgetTitle(wnd);
-    keeper_->Write(wnd, text, inserted);
+    return keeper_->Write(wnd, expected, text, inserted);
   }
 
   void RepairTitles() {
@@ -447,18 +449,31 @@ std::string X11WindowSystem::GetWindowText(WindowHandle wnd) {
   return title;
 }
 
-void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) { WriteTitle(wnd, text, {}); }
+void X11WindowSystem::SetWindowText(WindowHandle wnd, std::string_view text) {
+  static_cast<void>(WriteTitle(wnd, std::nullopt, text, {}));
+}
 
 void X11WindowSystem::SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
                                            std::string_view suffix) {
-  WriteTitle(wnd, std::string(prefix).append(inserted).append(suffix), inserted);
+  static_cast<void>(WriteTitle(wnd, std::nullopt, std::string(prefix).append(inserted).append(suffix), inserted));
 }
 
-void X11WindowSystem::WriteTitle(WindowHandle wnd, std::string_view text, std::string_view inserted) {
+TitleWrite X11WindowSystem::SetWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view text) {
+  return WriteTitle(wnd, expected, text, {});
+}
+
+TitleWrite X11WindowSystem::SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view prefix,
+                                                   std::string_view inserted, std::string_view suffix) {
+  return WriteTitle(wnd, expected, std::string(prefix).append(inserted).append(suffix), inserted);
+}
+
+TitleWrite X11WindowSystem::WriteTitle(WindowHandle wnd, std::optional<std::string_view> expected,
+                                       std::string_view text, std::string_view inserted) {
   Connection* connection = Use();
-  if (!connection) return;
-  connection->SetTitle(ToXid(wnd), text, inserted);
+  if (!connection) return TitleWrite::kGone;
+  const TitleWrite result = connection->SetTitle(ToXid(wnd), expected, text, inserted);
   connection->ThrowIfLost();
+  return result;
 }
 
 void X11WindowSystem::RepairTitles() {

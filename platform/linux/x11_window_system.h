@@ -2,6 +2,7 @@
 // Windows and captions over an X11 connection (XCB), following EWMH when a window manager speaks it.
 // What is read is kept until the server reports a change: reading what has not changed costs no round trip.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ class X11WindowSystem final : public Desktop {
   void SetWindowText(WindowHandle wnd, std::string_view text) override;
   void SetSplicedWindowText(WindowHandle wnd, std::string_view prefix, std::string_view inserted,
                             std::string_view suffix) override;
+  // The same, read, compared and written as one step while the server is held for it.
+  TitleWrite SetWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view text) override;
+  TitleWrite SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view prefix,
+                                    std::string_view inserted, std::string_view suffix) override;
   void RepairTitles() override;
 
   // Drains pending events of the connection, when one is open.
@@ -56,8 +61,10 @@ class X11WindowSystem final : public Desktop {
   class Connection;
   // The open connection, opening it on first use; nullptr when the display cannot be opened.
   Connection* Use();
-  // inserted: our text in text, empty for the window's own title.
-  void WriteTitle(WindowHandle wnd, std::string_view text, std::string_view inserted);
+  // inserted: our text in text, empty for the window's own title; without expected the write is
+  // made whatever the window shows.
+  TitleWrite WriteTitle(WindowHandle wnd, std::optional<std::string_view> expected, std::string_view text,
+                        std::string_view inserted);
 
   std::string display_;
   std::unique_ptr<Connection> connection_;

@@ -39,10 +39,17 @@ class FakeWindowSystem : public platform::WindowSystem {
 
   // Runs right after each title read; the argument is the window that was read.
   std::function<void(platform::WindowHandle)> after_read;
+  // Runs right before each title write, after the overlay's last look: the window retitling itself
+  // between the read a title was computed from and the write.
+  std::function<void(platform::WindowHandle)> before_write;
+  // Makes every write refuse the title, as a window that cannot take its record does.
+  bool refuse_writes = false;
   // Makes every operation fail as a lost connection would.
   bool broken = false;
 
   int reads = 0;
+  // Writes not made because the window no longer showed the caption they were computed from.
+  int changed_under_write = 0;
   std::vector<Write> writes;
   // Beside each write, the text the overlay said it inserted (empty for a title without it).
   std::vector<std::string> inserted;
@@ -64,17 +71,32 @@ class FakeWindowSystem : public platform::WindowSystem {
     if (after_read) after_read(wnd);
     return title;
   }
+  // The plain writes, as a backend without a compare-and-write makes them: whatever the window set
+  // meanwhile is overwritten.
   void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
     Check();
-    writes.push_back({wnd, std::string(text)});
-    inserted.emplace_back();
-    const auto it = windows_.find(wnd);
-    if (it != windows_.end()) it->second.title.assign(text);
+    if (before_write) before_write(wnd);
+    Store(wnd, text, {});
   }
   void SetSplicedWindowText(platform::WindowHandle wnd, std::string_view prefix, std::string_view inserted_text,
                             std::string_view suffix) override {
-    SetWindowText(wnd, std::string(prefix).append(inserted_text).append(suffix));
-    inserted.back().assign(inserted_text);
+    Check();
+    if (before_write) before_write(wnd);
+    Store(wnd, std::string(prefix).append(inserted_text).append(suffix), inserted_text);
+  }
+  platform::TitleWrite SetWindowTextIf(platform::WindowHandle wnd, std::string_view expected,
+                                       std::string_view text) override {
+    const platform::TitleWrite result = Compare(wnd, expected);
+    if (result == platform::TitleWrite::kWritten) Store(wnd, text, {});
+    return result;
+  }
+  platform::TitleWrite SetSplicedWindowTextIf(platform::WindowHandle wnd, std::string_view expected,
+                                              std::string_view prefix, std::string_view inserted_text,
+                                              std::string_view suffix) override {
+    const platform::TitleWrite result = Compare(wnd, expected);
+    if (result == platform::TitleWrite::kWritten)
+      Store(wnd, std::string(prefix).append(inserted_text).append(suffix), inserted_text);
+    return result;
   }
 
  private:
@@ -84,6 +106,24 @@ class FakeWindowSystem : public platform::WindowSystem {
   };
   void Check() const {
     if (broken) throw platform::PlatformError("connection lost");
+  }
+  // The comparison of a compare-and-write, after the window had its chance to retitle itself.
+  platform::TitleWrite Compare(platform::WindowHandle wnd, std::string_view expected) {
+    Check();
+    if (before_write) before_write(wnd);
+    const auto it = windows_.find(wnd);
+    if (it == windows_.end() || refuse_writes) return platform::TitleWrite::kGone;
+    if (it->second.title != expected) {
+      ++changed_under_write;
+      return platform::TitleWrite::kChanged;
+    }
+    return platform::TitleWrite::kWritten;
+  }
+  void Store(platform::WindowHandle wnd, std::string_view text, std::string_view inserted_text) {
+    writes.push_back({wnd, std::string(text)});
+    inserted.emplace_back(inserted_text);
+    const auto it = windows_.find(wnd);
+    if (it != windows_.end()) it->second.title.assign(text);
   }
 
   std::map<platform::WindowHandle, Window> windows_;

@@ -265,9 +265,9 @@ TEST_F(OverlayTest, NoVisibleForegroundKeepsServingTheLastWindowUntilItIsHidden)
   EXPECT_EQ(SplitOf(overlay), (Split{"Editor", kText85, ""}));
 }
 
-// A window that rewrites its title on every look: the overlay tries five times, 100 ms apart, then
-// writes anyway; the new text must replace the old one, not be appended next to it.
-TEST_F(OverlayTest, TitleThatKeepsChangingIsWrittenAfterTheFifthAttempt) {
+// A window that rewrites its title on every look: the overlay tries five times, 100 ms apart, and
+// writes nothing, since every title it could write was computed from one the window has replaced.
+TEST_F(OverlayTest, TitleThatKeepsChangingIsNeverOverwritten) {
   const auto wnd = windows.AddWindow("Editor");
   windows.SetForeground(wnd);
   TAdtitle overlay(windows, clock, {});
@@ -279,11 +279,81 @@ TEST_F(OverlayTest, TitleThatKeepsChangingIsWrittenAfterTheFifthAttempt) {
   windows.writes.clear();
   overlay.SetText(kText86);
   EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100, 100, 100, 100}));
-  EXPECT_EQ(counter, 10);  // a look and a confirming look per attempt
-  // Written from the caption of the fifth attempt's first look.
-  ASSERT_EQ(windows.writes.size(), 1u);
-  EXPECT_EQ(windows.writes[0], (Write{wnd, "Editor" + kText86 + " [8]"}));
-  EXPECT_EQ(SplitOf(overlay), (Split{"Editor", kText86, " [8]"}));
+  EXPECT_EQ(counter, 9);  // a look and a confirming look per attempt, the last one's confirmed by the write
+  EXPECT_TRUE(windows.writes.empty());
+  EXPECT_EQ(windows.changed_under_write, 1);
+  EXPECT_EQ(windows.Title(wnd), "Editor" + kText87 + " [9]");
+  // Once the window holds still, the next refresh replaces the text in its latest title.
+  windows.after_read = nullptr;
+  overlay.Refresh();
+  EXPECT_EQ(windows.Title(wnd), "Editor" + kText86 + " [9]");
+}
+
+// The window retitles itself after the overlay's last look and before its write (a terminal setting
+// its title twice in a row): the write is not made, and the title is computed again from the window's
+// latest one, whether our text is in the title yet or not, and on restore too.
+struct RetitleCase {
+  const char* name;
+  const char* before;             // the window's own title before the overlay's first step
+  std::string renamed;            // what the window sets between the overlay's read and write
+  std::string expected;           // the title afterwards
+  std::vector<std::string> text;  // the texts the overlay is given, the last one while the window retitles
+};
+class RetitleTest : public OverlayTest, public ::testing::WithParamInterface<RetitleCase> {};
+
+TEST_P(RetitleTest, LatestOwnTitleWins) {
+  const RetitleCase& c = GetParam();
+  const auto wnd = windows.AddWindow(c.before);
+  windows.SetForeground(wnd);
+  TAdtitle overlay(windows, clock, {});
+  for (std::size_t i = 0; i + 1 < c.text.size(); ++i) overlay.SetText(c.text[i]);
+  windows.before_write = [&](platform::WindowHandle w) {
+    windows.Rename(w, c.renamed);
+    windows.before_write = nullptr;
+  };
+  overlay.SetText(c.text.back());
+  EXPECT_EQ(windows.Title(wnd), c.expected);
+  EXPECT_EQ(windows.changed_under_write, 1);
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetitleTest,
+    ::testing::Values(RetitleCase{"FreshWindow", "A", "B", "B" + kText87, {kText87}},
+                      RetitleCase{"TextAlreadyIn", "A", "B", "B" + kText86, {kText87, kText86}},
+                      RetitleCase{
+                          "OwnSuffixAdded", "A", "A" + kText87 + " [2]", "A" + kText86 + " [2]", {kText87, kText86}},
+                      RetitleCase{"TextTakenOut", "A", "B", "B", {kText87, ""}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(OverlayTest, RestoreOfAWindowThatRetitledItselfKeepsItsNewTitle) {
+  const auto editor = windows.AddWindow("A");
+  const auto mail = windows.AddWindow("Mail");
+  windows.SetForeground(editor);
+  TAdtitle overlay(windows, clock, {});
+  overlay.SetText(kText87);
+  windows.before_write = [&](platform::WindowHandle w) {
+    if (w == editor) windows.Rename(w, "B");
+  };
+  windows.SetForeground(mail);
+  overlay.Refresh();
+  windows.before_write = nullptr;
+  EXPECT_EQ(windows.Title(editor), "B");
+  EXPECT_EQ(windows.Title(mail), "Mail" + kText87);
+}
+
+TEST_F(OverlayTest, RefusedSpliceIsTriedAgainOnTheNextRefresh) {
+  const auto wnd = windows.AddWindow("Editor");
+  windows.SetForeground(wnd);
+  TAdtitle overlay(windows, clock, {});
+  windows.refuse_writes = true;
+  overlay.SetText(kText87);
+  EXPECT_EQ(windows.Title(wnd), "Editor");
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(SplitOf(overlay), (Split{"Editor", "", ""}));
+  windows.refuse_writes = false;
+  overlay.Refresh();
+  EXPECT_EQ(windows.Title(wnd), "Editor" + kText87);
 }
 
 TEST_F(OverlayTest, TitleThatChangesOnceIsWrittenOnTheSecondAttempt) {

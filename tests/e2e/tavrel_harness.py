@@ -178,6 +178,14 @@ class Window:
     def set_title(self, text):
         self._command("title " + text)
 
+    def set_title_twice(self, micros, first, second):
+        """Sets the title to first and micros microseconds later to second (neither with blanks)."""
+        self._command("twice %d %s %s" % (micros, first, second))
+
+    def set_wm_name(self, type_name, data):
+        """Sets WM_NAME alone to the bytes data of type type_name."""
+        self._command("wmname %s %s" % (type_name, data.hex()))
+
     def managed(self):
         return self._command("managed") == "yes"
 
@@ -317,6 +325,15 @@ class Scenario(unittest.TestCase):
         """Whether tavrel shows its error box through the dialog companion; without it the message is only
         printed."""
         return os.access(os.path.join(os.path.dirname(Programs.tavrel), "tavrel-dialog"), os.X_OK)
+
+    def wm_name(self, window_id):
+        """(type name, bytes) of WM_NAME on the window window_id, as the server holds them; None when absent."""
+        out = subprocess.run(["xprop", "-id", window_id, "-f", "WM_NAME", "8x", "WM_NAME"], env=self.x.env,
+                             capture_output=True, text=True, timeout=TIMEOUT).stdout.strip()
+        if not out.startswith("WM_NAME(") or " = " not in out:
+            return None
+        head, values = out.split(" = ", 1)
+        return head[len("WM_NAME("):-1], bytes(int(v, 16) for v in values.split(", ") if v)
 
     def expect_title(self, w, text):
         wait_for(lambda: w.title() == text, what="title %r (now %r)" % (text, w.title()))

@@ -6,6 +6,8 @@ Usage: script_mode_e2e.py --tavrel PATH --window PATH [unittest arguments]
        script_mode_e2e.py --list
 """
 import os
+import signal
+import subprocess
 import sys
 import time
 
@@ -64,6 +66,72 @@ class ScriptMode(harness.Scenario):
         ok = self.start(self.write_script("result := ' ok';"))
         self.expect_title(editor, "Editor ok")
         self.stop_with_second_launch(ok)
+
+
+# Texts a script may put into the title, each beside a window that keeps its title in WM_NAME alone in a
+# legacy type: the text shows once, stays as it is, and a stop gives back WM_NAME's own bytes and type.
+LEGACY_TEXTS = {
+    "en_dash": "  \u2013 87%",
+    "em_dash": "  \u2014 87%",
+    "bullet": "  \u2022 87%",
+    "latin1": "  \u00e9t\u00e9 87%",
+    "japanese": "  \u96fb\u6c60 87%",
+}
+# Texts no legacy type carries exactly: WM_NAME holds them as UTF-8 while they stay.
+UTF8_ONLY = ("en_dash", "em_dash", "bullet")
+
+
+class LegacyTitles(harness.Scenario):
+    def legacy_windows(self):
+        """id -> (own title as text, (type, bytes) of WM_NAME) of a STRING window (Latin-1), a COMPOUND_TEXT
+        window (Latin-2) and xmessage, a real Xt program."""
+        string_window = self.window("Caf\u00e9", wm_name_only=True, latin1=True)
+        compound_window = self.window("compound", wm_name_only=True)
+        compound_window.set_wm_name("COMPOUND_TEXT", b"\x1b-B\xa3\xf3d\xbc")
+        xmessage = subprocess.Popen(["xmessage", "-title", "xm", "-buttons", "", "tavrel"], env=self.x.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (xmessage.kill(), xmessage.wait()))
+        xmessage_id = self.wait_for_window("^xm$")
+        windows = {string_window.id: "Caf\u00e9", compound_window.id: "\u0141\u00f3d\u017a", xmessage_id: "xm"}
+        return {wid: (title, self.wm_name(wid)) for wid, title in windows.items()}
+
+    def activate(self, window_id):
+        subprocess.run(["xdotool", "windowactivate", "--sync", window_id], env=self.x.env, timeout=harness.TIMEOUT)
+
+    def check_text(self, name):
+        text = LEGACY_TEXTS[name]
+        script = os.path.join(self.tmp, "caption.krv")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("result := '%s';\n" % text)
+        windows = self.legacy_windows()
+        self.assertEqual(windows[next(iter(windows))][1], ("STRING", b"Caf\xe9"))
+        proc = self.start(script, "100")
+        for wid, (title, own) in windows.items():
+            with self.subTest(window=title):
+                self.activate(wid)
+                first = harness.wait_for(lambda: (self.wm_name(wid) or ("", b""))[1].count(b"87%") == 1
+                                         and self.wm_name(wid), what="the text in %s" % title)
+                # Several intervals later the title is the same: nothing was spliced in a second time.
+                for _ in range(8):
+                    time.sleep(0.15)
+                    self.assertEqual(self.wm_name(wid), first)
+                type_name, data = first
+                if name in UTF8_ONLY:
+                    self.assertEqual(type_name, "UTF8_STRING")
+                if type_name in ("UTF8_STRING", "STRING"):
+                    self.assertEqual(data.decode("utf-8" if type_name == "UTF8_STRING" else "latin-1"), title + text)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc)[0], 0)
+        for wid, (title, own) in windows.items():
+            self.assertEqual(self.wm_name(wid), own, title)
+
+
+def add_legacy_scenarios():
+    for name in LEGACY_TEXTS:
+        setattr(LegacyTitles, "test_" + name, lambda self, name=name: self.check_text(name))
+
+
+add_legacy_scenarios()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ Usage: tavrel_e2e.py --tavrel PATH --window PATH --probe PATH --load PATH [unitt
        tavrel_e2e.py --list
 """
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -117,6 +118,33 @@ class WithWindowManager(Scenario):
         self.stop_with_second_launch(first)
         self.assertEqual(legacy.properties(), (None, "Caf\u00e9"))
         self.assertEqual(legacy.types(), (None, "STRING"))
+
+    def test_a_title_set_twice_in_a_row_is_never_lost(self):
+        """The window sets its title to A and up to 2 ms later to B, as terminals do, 200 times while the
+        text is in it: each time the title ends as B with the text, and a stop gives back B exactly."""
+        text = "  - AC 87% Charging"
+        editor = self.window("Start")
+        editor.activate()
+        proc = self.start()
+        self.expect_title(editor, "Start" + text)
+        rng = random.Random(20261216)
+        lost = []
+        for trial in range(200):
+            # Past the interval since the last refresh, so that the first title is answered at once.
+            time.sleep(0.12)
+            first, second = "A%d" % trial, "B%d" % trial
+            editor.set_title_twice(rng.randint(0, 2000), first, second)
+            deadline = time.monotonic() + 2.0
+            while editor.title() != second + text and time.monotonic() < deadline:
+                time.sleep(0.005)
+            if editor.title() != second + text:
+                lost.append((trial, editor.title()))
+                if len(lost) >= 5:
+                    break
+        self.assertEqual(lost, [], "titles lost")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc)[0], 0)
+        self.assertEqual(editor.properties(), ("B199", "B199"))
 
     def test_server_going_away_ends_with_an_error(self):
         editor = self.window("Editor")

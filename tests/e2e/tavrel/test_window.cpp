@@ -1,5 +1,9 @@
 // A top-level X window for the end-to-end tests, driven line by line on standard input:
 //   title TEXT   sets the title (_NET_WM_NAME and WM_NAME, or WM_NAME alone with --wm-name-only)
+//   twice MICROSECONDS FIRST SECOND
+//                sets the title to FIRST and that many microseconds later to SECOND, as terminals do
+//   wmname TYPE HEX
+//                sets WM_NAME alone to the bytes HEX of type TYPE (e.g. COMPOUND_TEXT)
 //   activate     asks the window manager to activate the window (_NET_ACTIVE_WINDOW), or takes the
 //                input focus when no window manager runs
 //   get          prints "net=HEX wm=HEX" (the two title properties as hex bytes, "-" when absent)
@@ -10,10 +14,13 @@
 // Every command is answered with a line once the server has processed it. Prints "window 0xID" first.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,6 +95,13 @@ std::string Latin1(const std::string& utf8) {
   return out;
 }
 
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +143,22 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, line)) {
     if (line.rfind("title ", 0) == 0) {
       set_title(line.substr(6));
+    } else if (line.rfind("twice ", 0) == 0) {
+      std::istringstream words(line.substr(6));
+      long micros = 0;
+      std::string first, second;
+      words >> micros >> first >> second;
+      set_title(first);
+      xcb_flush(g_conn);
+      std::this_thread::sleep_for(std::chrono::microseconds(micros));
+      set_title(second);
+    } else if (line.rfind("wmname ", 0) == 0) {
+      std::istringstream words(line.substr(7));
+      std::string type, hex;
+      words >> type >> hex;
+      const std::string bytes = FromHex(hex);
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, Atom(type.c_str()), 8,
+                          static_cast<uint32_t>(bytes.size()), bytes.data());
     } else if (line == "activate") {
       if (HasWindowManager()) {
         xcb_client_message_event_t event{};

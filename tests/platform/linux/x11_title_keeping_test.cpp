@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/x11_display.h"
+#include "platform/linux/x11_text.h"
+#include "platform/linux/x11_title_keeper.h"
 #include "platform/linux/x11_title_record.h"
 #include "platform/linux/x11_window_system.h"
 #include "platform/stop_signals.h"
@@ -97,6 +100,12 @@ TEST_P(TitleKeepingTest, RestoreGivesBackTypeFormatAndBytesAndSplicesKeepTheType
        "UTF8_STRING"},
       {"ThirtyTwoBitNetWmName", Raw{"CARDINAL", 32, words32}, Raw{"STRING", 8, "Editor"}, "", kText, "STRING"},
       {"MissingWmNameIsDeletedAgain", Raw{"UTF8_STRING", 8, "Editor"}, std::nullopt, "Editor", kText, "UTF8_STRING"},
+      // Texts the legacy conversions do not carry exactly are written as UTF-8 while they stay.
+      {"StringWithEnDash", std::nullopt, Raw{"STRING", 8, "xm"}, "xm", "  \u2013 87%", "UTF8_STRING"},
+      {"StringWithEmDash", std::nullopt, Raw{"STRING", 8, "Caf\xE9"}, "Caf\u00E9", "  \u2014 87%", "UTF8_STRING"},
+      {"StringWithBullet", std::nullopt, Raw{"STRING", 8, "xm"}, "xm", "  \u2022 87%", "UTF8_STRING"},
+      {"CompoundTextWithBullet", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-B\xA3\xF3\x64\xBC"}, "\u0141\u00F3d\u017A",
+       "  \u2022 87%", "UTF8_STRING"},
   };
   for (const KeepCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +172,66 @@ TEST_P(TitleKeepingTest, TitlesPastTheLimitAreReadOnlyAsFarAsNeededUnlessWeWrote
   EXPECT_EQ(windows->GetWindowText(ours), own + kText);
   client.SetProperty(ours, "_NET_WM_NAME", "UTF8_STRING", 8, std::string(std::size_t{1} << 20, 'z'));
   EXPECT_EQ(windows->GetWindowText(ours), std::string(kMaxTitleBytes + 1, 'z'));
+}
+
+// A write computed from a caption the window has replaced since (it retitled itself after the read)
+// writes nothing, neither title nor record; one computed from the caption the window shows is made.
+TEST_P(TitleKeepingTest, WritesOnlyWhileTheWindowShowsTheCaptionTheyWereComputedFrom) {
+  struct Step {
+    const char* name;
+    bool spliced_first;    // our text is in the title before the step
+    std::string retitle;   // what the window sets after the overlay's read ("" for nothing)
+    std::string expected;  // the caption the write was computed from
+    TitleWrite result;
+    Raw after;    // WM_NAME afterwards
+    bool record;  // whether the window carries a record afterwards (the earlier splice's, when refused)
+  };
+  const Step steps[] = {
+      {"SpliceOverAnOwnRetitle", false, "B", "A", TitleWrite::kChanged, {"STRING", 8, "B"}, false},
+      {"SpliceOverAnUnchangedTitle", false, "", "A", TitleWrite::kWritten, {"STRING", 8, "A" + kText}, true},
+      {"NewTextOverAnOwnRetitle", true, "B", "A" + kText, TitleWrite::kChanged, {"STRING", 8, "B"}, true},
+      {"RestoreOverAnOwnRetitle", true, "B", "A" + kText, TitleWrite::kChanged, {"STRING", 8, "B"}, true},
+      {"RestoreOverTheTitleWritten", true, "", "A" + kText, TitleWrite::kWritten, {"STRING", 8, "A"}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const auto wnd = WindowWith(std::nullopt, Raw{"STRING", 8, "A"});
+    ASSERT_EQ(windows->GetWindowText(wnd), "A");
+    if (step.spliced_first) {
+      ASSERT_EQ(windows->SetSplicedWindowTextIf(wnd, "A", "A", kText, {}), TitleWrite::kWritten);
+      ASSERT_EQ(windows->GetWindowText(wnd), "A" + kText);
+    }
+    if (!step.retitle.empty()) client.SetTextProperty(wnd, "WM_NAME", "STRING", step.retitle);
+    const bool restore = std::string_view(step.name).starts_with("Restore");
+    const TitleWrite result = restore ? windows->SetWindowTextIf(wnd, step.expected, "A")
+                                      : windows->SetSplicedWindowTextIf(wnd, step.expected, "A", kText, {});
+    EXPECT_EQ(result, step.result);
+    ExpectHolds(wnd, "WM_NAME", step.after);
+    EXPECT_EQ(HasRecord(wnd), step.record);
+    client.Destroy(wnd);
+    EXPECT_EQ(windows->SetSplicedWindowTextIf(wnd, step.after.bytes, "A", kText, {}), TitleWrite::kGone);
+  }
+}
+
+// A spliced title is written only once its record is: when the record cannot be written (here a
+// record property the server does not know), the title stays exactly as it was.
+TEST_P(TitleKeepingTest, NoSpliceWithoutItsRecord) {
+  const std::unique_ptr<x11::SharedDisplay> display = x11::SharedDisplay::Open(server.Display());
+  ASSERT_TRUE(display);
+  const x11::TextCodec codec(display->Xlib());
+  const x11::TitleAtoms atoms{client.Atom("_NET_WM_NAME"), client.Atom("UTF8_STRING"), client.Atom("COMPOUND_TEXT")};
+  constexpr xcb_atom_t kUnknownAtom = 0x1FFFFFFF;
+  x11::TitleKeeper keeper(display->Xcb(), codec, atoms, kUnknownAtom);
+  const auto wnd = WindowWith(Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"});
+  EXPECT_EQ(keeper.Write(wnd, "Editor", "Editor" + kText, kText), TitleWrite::kGone);
+  ExpectHolds(wnd, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor"});
+  ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, "Editor"});
+  EXPECT_FALSE(xcb_connection_has_error(display->Xcb()));
+  // The same keeper with a record it can write splices.
+  x11::TitleKeeper working(display->Xcb(), codec, atoms, client.Atom(x11::kTitleRecordAtom));
+  EXPECT_EQ(working.Write(wnd, "Editor", "Editor" + kText, kText), TitleWrite::kWritten);
+  ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, "Editor" + kText});
+  EXPECT_TRUE(HasRecord(wnd));
 }
 
 // A copy that ended without restoring (its connection just closed, as at a crash), then a new copy.
