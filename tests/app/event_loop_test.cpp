@@ -23,13 +23,22 @@ using caption::testing::FakeWindowSystem;
 class StampedWindows : public FakeWindowSystem {
  public:
   explicit StampedWindows(platform::Clock& clock) : clock_(clock) {}
-  void SetWindowText(platform::WindowHandle wnd, std::string_view text) override {
-    write_ticks.push_back(clock_.TickCount());
-    FakeWindowSystem::SetWindowText(wnd, text);
+  platform::TitleWrite SetWindowTextIf(platform::WindowHandle wnd, std::string_view expected,
+                                       std::string_view text) override {
+    return Stamped(FakeWindowSystem::SetWindowTextIf(wnd, expected, text));
+  }
+  platform::TitleWrite SetSplicedWindowTextIf(platform::WindowHandle wnd, std::string_view expected,
+                                              std::string_view prefix, std::string_view inserted_text,
+                                              std::string_view suffix) override {
+    return Stamped(FakeWindowSystem::SetSplicedWindowTextIf(wnd, expected, prefix, inserted_text, suffix));
   }
   std::vector<std::uint32_t> write_ticks;
 
  private:
+  platform::TitleWrite Stamped(platform::TitleWrite result) {
+    if (result == platform::TitleWrite::kWritten) write_ticks.push_back(clock_.TickCount());
+    return result;
+  }
   platform::Clock& clock_;
 };
 
