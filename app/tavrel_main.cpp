@@ -52,7 +52,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     }
     return 0;
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, ErrorText(e));
+    ShowEndingError(kProgramName, e);
     return 1;
   }
 }
@@ -91,7 +91,7 @@ int Run(const std::vector<std::string>& arguments) {
                               platform::LoadExclusionList(platform::ExclusionListPath()));
     return RunProgramBlock(arguments, overlay, services);
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, ErrorText(e));
+    ShowEndingError(kProgramName, e);
     return 1;
   }
 }
