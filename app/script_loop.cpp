@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "app/error_text.h"
 #include "app/event_loop.h"
 #include "app/refresh_loop.h"
 #include "app/script_host.h"
@@ -28,6 +29,16 @@ void RunScriptLoop(RefreshContext& context) {
                   context.stop_requested, static_cast<std::uint32_t>(settings.Interval), CycleLength(settings)});
   } catch (const korvo::ERunCancelled&) {
     // A stop asked for while the script ran: no error, the run is simply abandoned.
+  } catch (const korvo::EKorvoBase& e) {
+    // The script's error leaves with the script's name and line, taken before the interpreter goes.
+    EScriptFailure failure(e, settings.ScriptFileName, host->Interpreter().Source(),
+                           host->Interpreter().Services().CodePage);
+    try {
+      clean_up();
+    } catch (...) {
+      // The error that ended the loop is the one worth reporting.
+    }
+    throw failure;
   } catch (...) {
     try {
       clean_up();

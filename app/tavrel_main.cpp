@@ -51,7 +51,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     }
     return 0;
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, ErrorText(e));
+    ShowEndingError(kProgramName, e);
     return 1;
   }
 }
@@ -106,7 +106,7 @@ int Run(const std::vector<std::string>& arguments) {
                               platform::LoadExclusionList(platform::ExclusionListPath()));
     return RunProgramBlock(arguments, overlay, services);
   } catch (const std::exception& e) {
-    platform::ShowErrorBox(kProgramName, ErrorText(e));
+    ShowEndingError(kProgramName, e);
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 
 namespace tavrel::platform {
 
-void ShowErrorBox(const std::string& program_name, const std::string& message);
+// printed: what goes to standard error, line feeds included; empty prints "PROGRAM: MESSAGE".
+void ShowErrorBox(const std::string& program_name, const std::string& message, const std::string& printed = {});
 
 }  // namespace tavrel::platform

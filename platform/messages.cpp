@@ -234,6 +234,10 @@ constexpr std::array kRows{
     MessageRow{MessageId::EvalNoScript, "EvalNoScript", "no SCRIPT given", "no SCRIPT given"},
     MessageRow{MessageId::EvalUnreadableScript, "EvalUnreadableScript", "Tavrel would not load this script: %s",
                "Tavrel would not load this script: %s"},
+    // Where a script error arose: a line and column in a text the host ran, and the error box's line.
+    MessageRow{MessageId::ScriptRunTextPlace, "ScriptRunTextPlace", "in text run by the host, %s",
+               "in text run by the host, %s"},
+    MessageRow{MessageId::ScriptLinePlace, "ScriptLinePlace", "%s, line %s: %s", "%s, line %s: %s"},
 };
 
 // Lookups index the table by id, so its rows must stand in the order of MessageId, one for each.
@@ -244,7 +248,7 @@ constexpr bool RowsFollowIds() {
   return true;
 }
 static_assert(RowsFollowIds(), "the rows must follow the order of MessageId");
-static_assert(kRows.size() == static_cast<std::size_t>(MessageId::EvalUnreadableScript) + 1,
+static_assert(kRows.size() == static_cast<std::size_t>(MessageId::ScriptLinePlace) + 1,
               "every MessageId needs its row");
 
 // One program, one language: chosen once at start-up, before any text is made.

@@ -99,6 +99,9 @@ enum class MessageId {
   EvalStatusTakesNoScript,
   EvalNoScript,
   EvalUnreadableScript,
+  // Where a script error arose (tavrel and tavrel-eval).
+  ScriptRunTextPlace,
+  ScriptLinePlace,
 };
 
 // Original: the texts as the programs show them (the Japanese ones as UTF-8).

@@ -16,7 +16,19 @@ CatalogueMessage FormatMessage(MessageId id, std::string_view word) {
 
 void ThrowScript(MessageId id, std::string_view word) { throw EScriptError(FormatMessage(id, word)); }
 
+void ThrowScriptAt(const char* spot, MessageId id, std::string_view word) {
+  EScriptError error(FormatMessage(id, word));
+  error.MarkSpot(spot);
+  throw error;
+}
+
 void ThrowArithmetic(MessageId id) { throw EArithmeticError(FormatMessage(id)); }
+
+void ThrowArithmeticAt(const char* spot, MessageId id) {
+  EArithmeticError error(FormatMessage(id));
+  error.MarkSpot(spot);
+  throw error;
+}
 
 void ThrowOutOfMemory() { throw EOutOfMemory(FormatMessage(msg::kOutOfMemory)); }
 

@@ -1,10 +1,14 @@
 // Execute: one run of Source. Host prototypes and the script's VAR variables are declared afresh,
 // the source is rebuilt into the program text, and the main block goes to the statement executor.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "script/error_place.h"
 #include "script/korvo.h"
 #include "script/trim.h"
 #include "script/type_name.h"
@@ -24,23 +28,29 @@ class TRunScope {
   bool& FRunning;
 };
 
-template <class Record, class Keep>
-void RemoveUnless(TSortedTable<Record>& Table, Keep keep) {
-  for (std::size_t at = Table.Count(); at-- > 0;) {
-    if (!keep(Table.Item(at))) Table.Delete(at);
-  }
-}
+// One token of the program text and where it came from: its offset in the program, its length, its
+// line in Source (0-based) and its offset in that line.
+struct TTokenOrigin {
+  std::size_t Program;
+  std::size_t Length;
+  std::size_t Line;
+  std::size_t Column;
+};
 
-}  // namespace
-
-std::string TKorvo::PrepareSource(const TStrings& Lines) {
+// PrepareSource, noting every token's origin in Origins when given.
+std::string BuildProgram(const TStrings& Lines, std::vector<TTokenOrigin>* Origins) {
   std::string program;
   std::string line;
-  for (const std::string& source : Lines) {
+  for (std::size_t index = 0; index < Lines.size(); ++index) {
+    const std::string& source = Lines[index];
     line.clear();
     TKRVParser P(source);
     for (; P.Kind() != tkEOF; P.Next()) {
       if (P.Kind() == tkComment) continue;
+      if (Origins != nullptr) {
+        Origins->push_back(
+            {program.size() + line.size(), P.Token().size(), index, static_cast<std::size_t>(P.TokenPos())});
+      }
       line += P.Token();
       line += ' ';
     }
@@ -50,6 +60,33 @@ std::string TKorvo::PrepareSource(const TStrings& Lines) {
     program += "\r\n";
   }
   return program;
+}
+
+template <class Record, class Keep>
+void RemoveUnless(TSortedTable<Record>& Table, Keep keep) {
+  for (std::size_t at = Table.Count(); at-- > 0;) {
+    if (!keep(Table.Item(at))) Table.Delete(at);
+  }
+}
+
+}  // namespace
+
+std::string TKorvo::PrepareSource(const TStrings& Lines) { return BuildProgram(Lines, nullptr); }
+
+TTextPlace TKorvo::SourcePlace(const TStrings& Lines, std::string_view Program, std::size_t Offset,
+                               tavrel::platform::CodePage CodePage) {
+  std::vector<TTokenOrigin> origins;
+  if (BuildProgram(Lines, &origins) != Program || origins.empty()) return {};
+  // The last token that starts at or before Offset; a byte after its end (the blank, the line end, the
+  // end of the text) stands for the end of that token.
+  auto after = std::upper_bound(origins.begin(), origins.end(), Offset,
+                                [](std::size_t at, const TTokenOrigin& o) { return at < o.Program; });
+  const TTokenOrigin& token = after == origins.begin() ? origins.front() : *std::prev(after);
+  const std::string& line = Lines[token.Line];
+  const std::size_t into = std::min(Offset >= token.Program ? Offset - token.Program : 0, token.Length);
+  const std::size_t offset = std::min(token.Column + into, line.size());
+  return {static_cast<std::uint32_t>(token.Line + 1), ColumnAt(line, offset, CodePage),
+          static_cast<std::uint32_t>(offset)};
 }
 
 // Program -> ["VAR" VarGroup {VarGroup}] Block
@@ -78,8 +115,27 @@ void TKorvo::RunProgram() {
     if (!trimmed.empty()) DeclareRoutine(trimmed, false);
   }
 
-  // The program text lives here for the whole run; the main block is a view into it.
+  // The program text lives here for the whole run; every text the run cuts out of it is a view into it,
+  // so an error's spot is a byte of it, and the spot becomes a place in Source before the text goes.
   const std::string program = PrepareSource(FSource);
+  try {
+    RunMainBlock(program);
+  } catch (EKorvoBase& e) {
+    const std::optional<std::size_t> offset = SpotOffset(e, program);
+    e.ClearSpot();
+    if (offset && !e.Place().InSource.Known()) {
+      try {
+        e.Place().InSource = SourcePlace(FSource, program, *offset, FServices.CodePage);
+      } catch (const std::bad_alloc&) {
+        // No memory left to find the place: the error goes without one.
+      }
+    }
+    throw;
+  }
+}
+
+// Program -> ["VAR" VarGroup {VarGroup}] Block, on the program text.
+void TKorvo::RunMainBlock(std::string_view program) {
   TKRVParser P(program);
   bool has_var = false;
   if (P.Is("VAR")) {
@@ -96,36 +152,37 @@ void TKorvo::RunProgram() {
   }
   std::string_view block = program;
   if (has_var) {
-    if (last_end < 0) ThrowScript(msg::kMissingEnd, "Block");
+    // Placed at the block that has no END.
+    if (last_end < 0) ThrowScriptAt(program.data() + block_start, msg::kMissingEnd, "Block");
     block = block.substr(block_start, static_cast<std::size_t>(last_end) - block_start);
   }
-  RunStatements(block);
+  RunStatementsPart(block);
 }
 
 // VarGroup -> Name {"," Name} ":" ("INTEGER"|"REAL"|"STRING") ";"
 void TKorvo::DeclareVarGroup(TKRVParser& P) {
   std::vector<std::string> names;
   for (;;) {
-    if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+    if (P.Kind() != tkIdent) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
     std::string name = P.TokenText();
     // A name repeated inside the group would otherwise be entered twice.
     bool repeated = FVarList.Find(name).has_value();
     for (const std::string& earlier : names) repeated = repeated || EqualsIgnoreCase(earlier, name);
-    if (repeated) ThrowScript(msg::kDuplicateVar, name);
+    if (repeated) ThrowScriptAt(P.Spot(), msg::kDuplicateVar, name);
     names.push_back(std::move(name));
     P.Next();
     if (!P.Accept(",")) break;
   }
-  if (!P.Accept(":")) ThrowScript(msg::kSyntax, P.Token());
+  if (!P.Accept(":")) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
   const int type = TypeName(P);
-  if (type < 0) ThrowScript(msg::kSyntax, P.Token());
+  if (type < 0) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
   for (std::string& name : names) {
     auto record = std::make_unique<TVarRecord>();
     record->VarType = static_cast<std::uint8_t>(type);
     FVarList.Add(std::move(name), std::move(record));
   }
   P.Next();
-  if (P.Token() != ";") ThrowScript(msg::kSyntax, P.Token());
+  if (P.Token() != ";") ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
   P.Next();
 }
 

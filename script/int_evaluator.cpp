@@ -32,14 +32,15 @@ U64 Shift(U64 v, std::int64_t count, bool left) {
   return left ? v << by : v >> by;
 }
 
-std::int64_t Div(std::int64_t v, std::int64_t w) {
-  if (w == 0) ThrowArithmetic(msg::kDivByZero);
+// Op: the spot of the operator, the place of a zero divisor.
+std::int64_t Div(std::int64_t v, std::int64_t w, const char* Op) {
+  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
   if (w == -1) return Wrap(0 - static_cast<U64>(v));  // INT64_MIN div -1 stays INT64_MIN
   return v / w;
 }
 
-std::int64_t Mod(std::int64_t v, std::int64_t w) {
-  if (w == 0) ThrowArithmetic(msg::kDivByZero);
+std::int64_t Mod(std::int64_t v, std::int64_t w, const char* Op) {
+  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
   if (w == -1) return 0;
   return v % w;
 }
@@ -103,9 +104,19 @@ int TKorvo::ExprType(const TKRVParser& P) const {
 }
 
 std::int64_t TKorvo::EvalInteger(std::string_view Text) {
+  return RunHostText(Text, [&] { return EvalIntegerPart(Text); });
+}
+
+std::int64_t TKorvo::EvalIntegerPart(std::string_view Text) {
   TNestingGuard guard(*this);
   TKRVParser p(Text);
-  return AnyTypeRelation(p);
+  // An error that no deeper level placed arose where the expression stood.
+  try {
+    return AnyTypeRelation(p);
+  } catch (EKorvoBase& e) {
+    e.MarkSpot(p.Spot());
+    throw;
+  }
 }
 
 // The family is chosen by the first token: a REAL value is truncated, a STRING value read by the
@@ -159,12 +170,13 @@ std::int64_t TKorvo::IntTerm(TKRVParser& P) {
   std::int64_t v = P.Kind() == tkIdent && P.Accept("not") ? ~IntFactor(P) : IntFactor(P);
   for (;;) {
     if (P.Kind() != tkSymbol && P.Kind() != tkIdent) return v;  // "*" is a symbol, the rest words
+    const char* op = P.Spot();
     if (P.Accept("*")) {
       v = Wrap(static_cast<U64>(v) * static_cast<U64>(IntFactor(P)));
     } else if (P.Accept("div")) {
-      v = Div(v, IntFactor(P));
+      v = Div(v, IntFactor(P), op);
     } else if (P.Accept("mod")) {
-      v = Mod(v, IntFactor(P));
+      v = Mod(v, IntFactor(P), op);
     } else if (P.Accept("and")) {
       v &= IntFactor(P);
     } else if (P.Accept("shl")) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "script/error_place.h"
 #include "script/errors.h"
 #include "script/krv_parser.h"
 #include "script/string_limit.h"
@@ -102,11 +103,13 @@ class TKorvo {
   // Runs Source once.
   void Execute();
 
-  // Expression evaluation from text.
+  // Expression evaluation from a text of the host's. An error's place is counted in Text
+  // (TScriptPlace::InRunText), and, when a host event does this while Execute runs, also given as the
+  // place in Source where the script stood.
   std::int64_t EvalInteger(std::string_view Text);
   double EvalReal(std::string_view Text);
   std::string EvalString(std::string_view Text);
-  // Runs a statement list.
+  // Runs a statement list of the host's, its errors placed like EvalInteger's.
   void RunStatements(std::string_view Text);
 
   // Turns a host event's non-zero Err_CD into the script error through ErrorProc.
@@ -129,9 +132,24 @@ class TKorvo {
 
   // Builds the program text: each line's tokens without comments, one blank apart, lines joined by CR LF.
   static std::string PrepareSource(const TStrings& Lines);
+  // Where the byte at Offset of PrepareSource(Lines) came from in Lines: the line's place in Lines (Line
+  // is the index + 1) and the column in it, counted in characters of CodePage. A byte between tokens
+  // belongs to the end of the token before it. Nothing when Program is not PrepareSource(Lines).
+  static TTextPlace SourcePlace(const TStrings& Lines, std::string_view Program, std::size_t Offset,
+                                tavrel::platform::CodePage CodePage);
 
  private:
   friend class TNestingGuard;
+
+  // The evaluators and the statement executor over a part of the text being run: Text is a view into
+  // it, so an error raised inside is marked with its spot there.
+  std::int64_t EvalIntegerPart(std::string_view Text);
+  double EvalRealPart(std::string_view Text);
+  std::string EvalStringPart(std::string_view Text);
+  void RunStatementsPart(std::string_view Text);
+  // Runs Run over a text of the host's; an error leaving it is placed in Text.
+  template <class TRun>
+  auto RunHostText(std::string_view Text, TRun Run) -> decltype(Run());
 
   // Expressions (integer family).
   int ExprType(const TKRVParser& P) const;
@@ -160,20 +178,21 @@ class TKorvo {
   // Calls. Every call of a routine, from an expression of any family or from a statement, goes
   // through CallRoutine: P stands on the token after the routine's name and is left after the
   // closing ")" (or where it stood, for a routine without parameters). TResult is the result type the
-  // caller takes, TNoValue for a procedure. Name is the name as stored in the routine's table.
+  // caller takes, TNoValue for a procedure. Name is the name as stored in the routine's table; At is
+  // the spot of the name as written, the place of an error the routine itself raises.
   template <class TResult>
-  TResult CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto);
-  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
-    return CallRoutine<std::int64_t>(P, Name, Proto);
+  TResult CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At);
+  std::int64_t CallIntFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At) {
+    return CallRoutine<std::int64_t>(P, Name, Proto, At);
   }
-  double CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
-    return CallRoutine<double>(P, Name, Proto);
+  double CallRealFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At) {
+    return CallRoutine<double>(P, Name, Proto, At);
   }
-  std::string CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
-    return CallRoutine<std::string>(P, Name, Proto);
+  std::string CallStrFunction(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At) {
+    return CallRoutine<std::string>(P, Name, Proto, At);
   }
-  void CallProcedure(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
-    CallRoutine<TNoValue>(P, Name, Proto);
+  void CallProcedure(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At) {
+    CallRoutine<TNoValue>(P, Name, Proto, At);
   }
   // Reads one argument text per parameter of Proto from P (which stands on the first argument) and
   // evaluates them left to right; only when all are evaluated are they stored into Proto's records,
@@ -186,6 +205,8 @@ class TKorvo {
 
   // Statements.
   void RunStatement(std::string_view Text);
+  // RunStatement on the statement's parser.
+  void RunStatementAt(TKRVParser& P);
   // RunStatements on a list split beforehand, for loop bodies that run many times.
   void RunSplitStatements(const std::vector<TText>& List);
   void Assign(TKRVParser& P, TVarRecord& Var);
@@ -202,6 +223,8 @@ class TKorvo {
 
   // Execute's run: declarations afresh, then the main block.
   void RunProgram();
+  // The VAR section and the main block of the program text.
+  void RunMainBlock(std::string_view program);
   // Execute's VAR section.
   void DeclareVarGroup(TKRVParser& P);
 
@@ -242,6 +265,16 @@ class TNestingGuard {
  private:
   TKorvo& FKorvo;
 };
+
+template <class TRun>
+auto TKorvo::RunHostText(std::string_view Text, TRun Run) -> decltype(Run()) {
+  try {
+    return Run();
+  } catch (EKorvoBase& e) {
+    PlaceInRunText(e, Text, FServices.CodePage);
+    throw;
+  }
+}
 
 // Text-to-integer rule: blanks, sign, "$"/"0x" hex or decimal, nothing after; fallback otherwise.
 std::int64_t TextToInt(std::string_view Text, std::int64_t Default);

@@ -27,7 +27,7 @@ bool IsHexDigit(char c) { return HasClass(c, kHex); }
 
 }  // namespace
 
-TKRVParser::TKRVParser(std::string_view text) : FLength(text.size()) {
+TKRVParser::TKRVParser(std::string_view text) : FOrigin(text.data()), FLength(text.size()) {
   char* copy = FShort;
   if (text.size() >= sizeof FShort) {
     FBuffer.reset(new char[text.size() + 1]);

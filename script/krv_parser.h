@@ -23,7 +23,9 @@ enum TTokenKind : std::uint8_t {
 };
 
 // TKRVParser: the tokenizer. It owns one copy of a script text and walks it one token at a time;
-// Next works in place and allocates nothing.
+// Next works in place and allocates nothing. It also remembers the text it was given, so that the
+// pieces its users cut out (Text) and the place of its token (Spot) point into that text, and through
+// it into the text a run started from: the text must outlive the parser.
 class TKRVParser {
  public:
   explicit TKRVParser(std::string_view text);
@@ -49,8 +51,10 @@ class TKRVParser {
   }
   // 0-based offset of the current token in the text given to the constructor.
   std::int64_t TokenPos() const { return FTokenStart - FText; }
-  // The text given to the constructor (up to its length, embedded NULs included).
-  std::string_view Text() const { return {FText, FLength}; }
+  // The text given to the constructor itself, not the copy (up to its length, embedded NULs included).
+  std::string_view Text() const { return {FOrigin, FLength}; }
+  // Where the current token starts in the text given to the constructor.
+  const char* Spot() const { return FOrigin != nullptr ? FOrigin + (FTokenStart - FText) : nullptr; }
 
  private:
   void SkipBlanks();
@@ -61,6 +65,8 @@ class TKRVParser {
   std::unique_ptr<char[]> FBuffer;
   char FShort[64];
   const char* FText;
+  // The text given to the constructor.
+  const char* FOrigin;
   const char* FCursor;
   const char* FTokenStart;
   TTokenKind FKind = tkEOF;

@@ -32,13 +32,13 @@ void TKorvo::RunFor(TKRVParser& P) {
   const bool down = !P.Is("TO");
   P.Next();
   // The initial assignment is an ordinary statement, write event of a host object included.
-  RunStatements(header.View());
+  RunStatementsPart(header.View());
   // Counting is done in 32 bits; the count is fixed here, before the first iteration.
   const auto start = static_cast<std::uint32_t>(var->IntValue);
   const TText end_text = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
   P.Next();
-  const auto stop = static_cast<std::uint32_t>(EvalInteger(end_text.View()));
+  const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(end_text.View()));
   // The statements may be views into bodyText, which therefore lives as long as they do.
   const TText body_text = ReadBranchText(P, false);
   const std::vector<TText> body = SplitStatements(body_text.View());
@@ -68,7 +68,7 @@ void TKorvo::RunWhile(TKRVParser& P) {
   P.Next();
   const TText body_text = ReadBranchText(P, false);
   const std::vector<TText> body = SplitStatements(body_text.View());
-  while (EvalInteger(condition.View()) != 0) {
+  while (EvalIntegerPart(condition.View()) != 0) {
     if (!RunLoopBody(body)) break;
   }
   EndLoop();
@@ -83,7 +83,7 @@ void TKorvo::RunRepeat(TKRVParser& P) {
   P.Next();
   for (;;) {
     if (!RunLoopBody(body)) break;
-    if (EvalInteger(condition.View()) != 0) break;
+    if (EvalIntegerPart(condition.View()) != 0) break;
   }
   EndLoop();
 }

@@ -40,8 +40,9 @@ std::int64_t TKorvo::IntOperand(TKRVParser& P) {
     TPrototype& proto = FFuncList.Item(*at);
     if (proto.ResultType != vtInteger) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
+    const char* name_at = P.Spot();
     P.Next();
-    return CallIntFunction(P, name, proto);
+    return CallIntFunction(P, name, proto, name_at);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }
@@ -76,9 +77,10 @@ double TKorvo::RealOperand(TKRVParser& P) {
     const std::uint8_t type = proto.ResultType;
     if (type == vtString) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
+    const char* name_at = P.Spot();
     P.Next();
-    if (type == vtInteger) return static_cast<double>(CallIntFunction(P, name, proto));
-    return CallRealFunction(P, name, proto);
+    if (type == vtInteger) return static_cast<double>(CallIntFunction(P, name, proto, name_at));
+    return CallRealFunction(P, name, proto, name_at);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }
@@ -103,8 +105,9 @@ std::string TKorvo::StrOperand(TKRVParser& P) {
     TPrototype& proto = FFuncList.Item(*at);
     if (proto.ResultType != vtString) ThrowScript(msg::kFuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
+    const char* name_at = P.Spot();
     P.Next();
-    return CallStrFunction(P, name, proto);
+    return CallStrFunction(P, name, proto, name_at);
   }
   ThrowScript(msg::kUndefined, P.Token());
 }

@@ -16,6 +16,16 @@ namespace {
 
 double Truth(bool b) { return b ? -1.0 : 0.0; }
 
+// A REAL operation whose failure is placed at its operator, Op.
+double AtOperator(const char* Op, double (*Operation)(double, double), double a, double b) {
+  try {
+    return Operation(a, b);
+  } catch (EKorvoBase& e) {
+    e.MarkSpot(Op);
+    throw;
+  }
+}
+
 // Whether a number of the normal form below that lies outside the double range is too large rather
 // than too small: the position of its first significant digit, moved by the exponent, is above the
 // decimal point.
@@ -103,9 +113,18 @@ bool TextToReal(std::string_view Text, double& Value) {
 }
 
 double TKorvo::EvalReal(std::string_view Text) {
+  return RunHostText(Text, [&] { return EvalRealPart(Text); });
+}
+
+double TKorvo::EvalRealPart(std::string_view Text) {
   TNestingGuard guard(*this);
   TKRVParser p(Text);
-  return RealRelation(p);
+  try {
+    return RealRelation(p);
+  } catch (EKorvoBase& e) {
+    e.MarkSpot(p.Spot());
+    throw;
+  }
 }
 
 // RealRelation -> RealSum {("=" | "<>" | "<" | "<=" | ">" | ">=") RealSum}
@@ -122,10 +141,11 @@ double TKorvo::RealRelation(TKRVParser& P) {
 double TKorvo::RealSum(TKRVParser& P) {
   double v = RealTerm(P);
   for (;;) {
+    const char* op = P.Spot();
     if (P.Accept("+")) {
-      v = RealAdd(v, RealTerm(P));
+      v = AtOperator(op, RealAdd, v, RealTerm(P));
     } else if (P.Accept("-")) {
-      v = RealSub(v, RealTerm(P));
+      v = AtOperator(op, RealSub, v, RealTerm(P));
     } else {
       return v;
     }
@@ -136,10 +156,11 @@ double TKorvo::RealSum(TKRVParser& P) {
 double TKorvo::RealTerm(TKRVParser& P) {
   double v = RealFactor(P);
   for (;;) {
+    const char* op = P.Spot();
     if (P.Accept("*")) {
-      v = RealMul(v, RealFactor(P));
+      v = AtOperator(op, RealMul, v, RealFactor(P));
     } else if (P.Accept("/")) {
-      v = RealDiv(v, RealFactor(P));
+      v = AtOperator(op, RealDiv, v, RealFactor(P));
     } else {
       return v;
     }

@@ -100,13 +100,13 @@ void TKorvo::BindArguments(TKRVParser& P, TPrototype& Proto) {
     const std::string_view text = ReadArgument(P);
     switch (Proto.Params[i].Record.ParamType) {
       case vtInteger:
-        values[i].Int = EvalInteger(text);
+        values[i].Int = EvalIntegerPart(text);
         break;
       case vtReal:
-        values[i].Real = EvalReal(text);
+        values[i].Real = EvalRealPart(text);
         break;
       default:
-        values[i].Str = EvalString(text);
+        values[i].Str = EvalStringPart(text);
         CutAtNul(values[i].Str);
         break;
     }
@@ -130,21 +130,27 @@ void TKorvo::BindArguments(TKRVParser& P, TPrototype& Proto) {
 
 // Call -> Name ["(" Argument {"," Argument} ")"]
 template <class TResult>
-TResult TKorvo::CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto) {
+TResult TKorvo::CallRoutine(TKRVParser& P, const std::string& Name, TPrototype& Proto, const char* At) {
   const bool has_params = !Proto.Params.empty();
   if (has_params) ExpectBracket(P, "(");
   TResult result = [&] {
     const TArgumentScope scope(Proto);
     BindArguments(P, Proto);
-    return Proto.BuiltIn ? RunBuiltIn<TResult>(*this, P, Proto) : RunHostRoutine<TResult>(*this, Name, Proto);
+    // What the routine raises, the host's error report included, is the call's, at the routine's name.
+    try {
+      return Proto.BuiltIn ? RunBuiltIn<TResult>(*this, P, Proto) : RunHostRoutine<TResult>(*this, Name, Proto);
+    } catch (EKorvoBase& e) {
+      e.MarkSpot(At);
+      throw;
+    }
   }();
   if (has_params) ExpectBracket(P, ")");
   return result;
 }
 
-template TNoValue TKorvo::CallRoutine<TNoValue>(TKRVParser&, const std::string&, TPrototype&);
-template std::int64_t TKorvo::CallRoutine<std::int64_t>(TKRVParser&, const std::string&, TPrototype&);
-template double TKorvo::CallRoutine<double>(TKRVParser&, const std::string&, TPrototype&);
-template std::string TKorvo::CallRoutine<std::string>(TKRVParser&, const std::string&, TPrototype&);
+template TNoValue TKorvo::CallRoutine<TNoValue>(TKRVParser&, const std::string&, TPrototype&, const char*);
+template std::int64_t TKorvo::CallRoutine<std::int64_t>(TKRVParser&, const std::string&, TPrototype&, const char*);
+template double TKorvo::CallRoutine<double>(TKRVParser&, const std::string&, TPrototype&, const char*);
+template std::string TKorvo::CallRoutine<std::string>(TKRVParser&, const std::string&, TPrototype&, const char*);
 
 }  // namespace korvo

@@ -11,7 +11,11 @@
 namespace korvo {
 
 // StatementList -> [Statement] {";" [Statement]}
-void TKorvo::RunStatements(std::string_view Text) { RunSplitStatements(SplitStatements(Text)); }
+void TKorvo::RunStatements(std::string_view Text) {
+  RunHostText(Text, [&] { RunStatementsPart(Text); });
+}
+
+void TKorvo::RunStatementsPart(std::string_view Text) { RunSplitStatements(SplitStatements(Text)); }
 
 // Splitting is text work alone, so a loop splits its body once; everything else happens per run.
 void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
@@ -29,6 +33,18 @@ void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
 // Statement -> Call | Variable ":=" Expression | KeywordStatement | ";"
 void TKorvo::RunStatement(std::string_view Text) {
   TKRVParser P(Text);
+  // An error that names no token of its own (a keyword's, a procedure's, nesting too deep) is placed
+  // at the start of the statement.
+  const char* start = P.Spot();
+  try {
+    RunStatementAt(P);
+  } catch (EKorvoBase& e) {
+    e.MarkSpot(start);
+    throw;
+  }
+}
+
+void TKorvo::RunStatementAt(TKRVParser& P) {
   if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
   bool called = false;
   bool assigned = false;
@@ -36,22 +52,24 @@ void TKorvo::RunStatement(std::string_view Text) {
   // Call stage. The name is copied: a host event may add routines and so move the table's names.
   if (const auto at = FProcList.Find(P.Token())) {
     const std::string name = FProcList.Name(*at);
+    const char* name_at = P.Spot();
     P.Next();
-    CallProcedure(P, name, FProcList.Item(*at));
+    CallProcedure(P, name, FProcList.Item(*at), name_at);
     called = true;
   } else if (const auto fn = FFuncList.Find(P.Token())) {
     const std::string name = FFuncList.Name(*fn);
     TPrototype& proto = FFuncList.Item(*fn);
+    const char* name_at = P.Spot();
     P.Next();
     switch (proto.ResultType) {
       case vtInteger:
-        CallIntFunction(P, name, proto);
+        CallIntFunction(P, name, proto, name_at);
         break;
       case vtReal:
-        CallRealFunction(P, name, proto);
+        CallRealFunction(P, name, proto, name_at);
         break;
       case vtString:
-        CallStrFunction(P, name, proto);
+        CallStrFunction(P, name, proto, name_at);
         break;
       default:
         break;
@@ -94,37 +112,37 @@ void TKorvo::RunStatement(std::string_view Text) {
       keyword = false;
     }
   }
-  if (!called && !assigned && !keyword) ThrowScript(msg::kSyntax, P.Token());
+  if (!called && !assigned && !keyword) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
 }
 
 // Assignment -> Variable ":=" Expression
 void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
   const std::string_view written = P.Token();
-  if (Var.ReadOnly) ThrowScript(msg::kReadOnly, written);
+  if (Var.ReadOnly) ThrowScriptAt(P.Spot(), msg::kReadOnly, written);
   P.Next();
-  if (P.Token() != ":=") ThrowScript(msg::kSyntax, P.Token());
+  if (P.Token() != ":=") ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
   P.Next();
   const std::string_view expression = P.Text().substr(static_cast<std::size_t>(P.TokenPos()));
   // The old value goes only once the new one has been computed.
   switch (Var.VarType) {
     case vtInteger: {
-      const std::int64_t value = EvalInteger(expression);
+      const std::int64_t value = EvalIntegerPart(expression);
       Var.IntValue = value;
       break;
     }
     case vtReal: {
-      const double value = EvalReal(expression);
+      const double value = EvalRealPart(expression);
       Var.RealValue = value;
       break;
     }
     case vtString: {
-      std::string value = EvalString(expression);
+      std::string value = EvalStringPart(expression);
       CutAtNul(value);
       Var.StrValue = std::move(value);
       break;
     }
     default:
-      ThrowScript(msg::kSyntax, P.Token());
+      ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
   }
   if (!Var.IsObject) return;
 
@@ -160,7 +178,7 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
 // Compound -> "BEGIN" StatementList ["END"] [";"]
 void TKorvo::RunCompound(TKRVParser& P) {
   const TText body = ReadBranchText(P, false);
-  RunStatements(body.View());
+  RunStatementsPart(body.View());
   P.Accept("END");
   if (P.Token() == ";") P.Next();
 }
@@ -173,11 +191,11 @@ void TKorvo::RunIf(TKRVParser& P) {
   if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "if");
   const TText then_text = ReadBranchText(P, false);
   P.Accept("END");
-  const bool truth = EvalInteger(condition.View()) != 0;
-  if (truth) RunStatements(then_text.View());
+  const bool truth = EvalIntegerPart(condition.View()) != 0;
+  if (truth) RunStatementsPart(then_text.View());
   if (P.Accept("ELSE")) {
     const TText else_text = ReadBranchText(P, false);
-    if (!truth) RunStatements(else_text.View());
+    if (!truth) RunStatementsPart(else_text.View());
   }
   P.Accept("END");
   if (P.Token() == ";") P.Next();
@@ -190,7 +208,7 @@ void TKorvo::RunCase(TKRVParser& P) {
   const TText selector_text = ReadUntilText(P, {"OF"});
   if (P.Kind() == tkEOF) ThrowScript(msg::kMissingOf, "case");
   P.Next();
-  const std::int64_t selector = EvalInteger(selector_text.View());
+  const std::int64_t selector = EvalIntegerPart(selector_text.View());
   for (;;) {
     const TText labels = ReadUntilText(P, {":"});
     if (P.Token() != ":") ThrowScript(msg::kBadExpression, "case");
@@ -198,7 +216,7 @@ void TKorvo::RunCase(TKRVParser& P) {
     const TText branch = ReadBranchText(P, false);
     // Every branch is tested; each one whose labels match runs.
     if (MatchCaseLabels(labels.View(), selector)) {
-      RunStatements(branch.View());
+      RunStatementsPart(branch.View());
       matched = true;
     }
     P.Accept("END");
@@ -207,7 +225,7 @@ void TKorvo::RunCase(TKRVParser& P) {
   }
   if (P.Is("ELSE")) {
     const TText else_text = ReadBranchText(P, false);
-    if (!matched) RunStatements(else_text.View());
+    if (!matched) RunStatementsPart(else_text.View());
   }
   if (!P.Is("END")) ThrowScript(msg::kMissingEnd, "case");
   P.Next();
@@ -216,9 +234,9 @@ void TKorvo::RunCase(TKRVParser& P) {
 
 bool TKorvo::MatchCaseLabels(std::string_view Labels, std::int64_t Selector) {
   return AnyCaseLabel(Labels, [this, Selector](std::string_view lo, std::string_view hi) {
-    const std::int64_t low = EvalInteger(lo);
+    const std::int64_t low = EvalIntegerPart(lo);
     if (lo.data() == hi.data()) return low == Selector;
-    const std::int64_t high = EvalInteger(hi);
+    const std::int64_t high = EvalIntegerPart(hi);
     return low <= Selector && Selector <= high;
   });
 }

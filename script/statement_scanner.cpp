@@ -7,51 +7,29 @@ namespace {
 
 bool IsEnd(const TKRVParser& P) { return P.Kind() == tkEOF; }
 
-// Builds a produced text: each token as written followed by one blank. Tokens that already stand
-// one blank apart in the scanned text form one stretch; a text that is one stretch with a blank
-// behind it is handed out as a view into Origin (the scanned text, or the text the parser was
-// made from), anything else is rebuilt stretch by stretch.
+// Builds a produced text: the stretch of Origin (the text P was made from) from the first token
+// added to the end of the last one, with the blank after it when one follows.
 class TTokenText {
  public:
-  TTokenText(const TKRVParser& P, std::string_view Origin) : FBase(P.Text().data()), FOrigin(Origin) {}
+  explicit TTokenText(std::string_view Origin) : FOrigin(Origin) {}
   void Add(const TKRVParser& P) {
-    const std::string_view token = P.Token();
-    const auto start = static_cast<std::size_t>(token.data() - FBase);
-    if (FInRun && start == FEnd + 1 && FOrigin[FEnd] == ' ') {
-      FEnd = start + token.size();
-      return;
-    }
-    Flush();
-    FInRun = true;
-    FStart = start;
-    FEnd = start + token.size();
+    const auto start = static_cast<std::size_t>(P.TokenPos());
+    if (!FAny) FStart = start;
+    FAny = true;
+    FEnd = start + P.Token().size();
   }
-  bool Empty() const { return !FInRun && FText.empty(); }
-  TText Take() {
-    if (!FFlushed && FInRun && FEnd < FOrigin.size() && FOrigin[FEnd] == ' ') {
-      return TText(FOrigin.substr(FStart, FEnd - FStart + 1));
-    }
-    Flush();
-    return FFlushed ? TText(std::move(FText)) : TText();
+  bool Empty() const { return !FAny; }
+  TText Take() const {
+    if (!FAny) return TText();
+    const std::size_t end = FEnd < FOrigin.size() && FOrigin[FEnd] == ' ' ? FEnd + 1 : FEnd;
+    return TText(FOrigin.substr(FStart, end - FStart));
   }
 
  private:
-  void Flush() {
-    if (!FInRun) return;
-    FText.reserve(FText.size() + (FEnd - FStart) + 1);
-    FText.append(FOrigin.substr(FStart, FEnd - FStart));
-    FText += ' ';
-    FInRun = false;
-    FFlushed = true;
-  }
-
-  const char* FBase;
   std::string_view FOrigin;
-  std::string FText;
   std::size_t FStart = 0;
   std::size_t FEnd = 0;
-  bool FInRun = false;
-  bool FFlushed = false;
+  bool FAny = false;
 };
 
 // The words the scanners act on, told apart with one look at each token.
@@ -102,7 +80,7 @@ std::vector<TText> SplitStatements(std::string_view Text) {
   TKRVParser P(Text);
   int depth = 0;
   while (!IsEnd(P)) {
-    TTokenText acc(P, Text);
+    TTokenText acc(Text);
     for (TWord word = Classify(P.Token()); !IsEnd(P) && !(depth == 0 && word == TWord::Semicolon);
          word = Classify(P.Token())) {
       depth += Step(word);
@@ -116,7 +94,7 @@ std::vector<TText> SplitStatements(std::string_view Text) {
 }
 
 TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Terminators) {
-  TTokenText out(P, P.Text());
+  TTokenText out(P.Text());
   for (;;) {
     out.Add(P);
     P.Next();
@@ -129,7 +107,7 @@ TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Termi
 
 // Branch -> ("BEGIN"|"ELSE") StatementList "END" | "REPEAT" StatementList "UNTIL" | SimpleStatement
 TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
-  TTokenText out(P, P.Text());
+  TTokenText out(P.Text());
   TWord word = Classify(P.Token());
   const bool repeat_block = RepeatBody && word == TWord::Repeat;
   if (repeat_block || word == TWord::Begin || word == TWord::Else) {
@@ -182,7 +160,7 @@ std::string_view ReadArgument(TKRVParser& P) {
 bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_view, std::string_view)>& Test) {
   TKRVParser P(Labels);
   while (!IsEnd(P)) {
-    TTokenText built(P, Labels);
+    TTokenText built(Labels);
     int paren = 0;
     do {
       if (P.Token() == "(") ++paren;

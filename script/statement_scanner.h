@@ -1,37 +1,31 @@
 #pragma once
 // Statement scanning: cuts statement lists, branches, conditions, label items and call arguments out
 // of script text. It looks at token texts only and never at the interpreter's tables, so a keyword is
-// a keyword wherever it stands. Every text it produces, but a call's argument, reads as each token
-// exactly as written plus one blank, so a produced text tokenizes again into the same tokens.
+// a keyword wherever it stands. Every text it produces is a piece of the scanned text, from the first
+// token taken to the last (and the blank after it, when there is one): it tokenizes again into the
+// same tokens, nothing is copied, and a place found in it is a place in the scanned text.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "script/krv_parser.h"
 
 namespace korvo {
 
-// A produced text. When the scanned text already reads exactly as the produced one (its tokens one
-// blank apart and a blank after the last), it is a view into the scanned text, so that nested blocks
-// are not copied level by level; otherwise it owns the rebuilt text. A view is valid as long as the
-// text it was cut from.
+// A produced text: a view into the scanned text, valid as long as that text.
 class TText {
  public:
   TText() = default;
-  explicit TText(std::string Owned) : FOwned(std::move(Owned)), FIsOwned(true) {}
   explicit TText(std::string_view View) : FView(View) {}
-  std::string_view View() const { return FIsOwned ? std::string_view(FOwned) : FView; }
-  std::string Str() const { return std::string(View()); }
-  bool Empty() const { return View().empty(); }
+  std::string_view View() const { return FView; }
+  std::string Str() const { return std::string(FView); }
+  bool Empty() const { return FView.empty(); }
 
  private:
-  std::string FOwned;
   std::string_view FView;
-  bool FIsOwned = false;
 };
 
 // Nesting step of one token: +1 for BEGIN, REPEAT and CASE, -1 for END and UNTIL, else 0.
@@ -52,7 +46,8 @@ TText ReadUntilText(TKRVParser& P, std::initializer_list<std::string_view> Termi
 TText ReadBranchText(TKRVParser& P, bool RepeatBody);
 
 // One argument of a call: the tokens from the current one up to a "," or ")" outside parentheses,
-// as written in P's text (a view into it); the token that ended the argument stays current.
+// as written in P's text (a view into it, without the blank after it); the token that ended the
+// argument stays current.
 std::string_view ReadArgument(TKRVParser& P);
 
 // Walks the label list of a CASE branch item by item (items end at "," outside parentheses) and

@@ -50,9 +50,18 @@ std::string DecodeStrLiteral(std::string_view TokenText) {
 }
 
 std::string TKorvo::EvalString(std::string_view Text) {
+  return RunHostText(Text, [&] { return EvalStringPart(Text); });
+}
+
+std::string TKorvo::EvalStringPart(std::string_view Text) {
   TNestingGuard guard(*this);
   TKRVParser p(Text);
-  return StrRelation(p);
+  try {
+    return StrRelation(p);
+  } catch (EKorvoBase& e) {
+    e.MarkSpot(p.Spot());
+    throw;
+  }
 }
 
 // StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
@@ -68,7 +77,16 @@ std::string TKorvo::StrRelation(TKRVParser& P) {
 // StrSum -> StrFactor {("+" StrFactor | StringLiteral)}
 std::string TKorvo::StrSum(TKRVParser& P) {
   std::string v = StrFactor(P);
-  while (P.Accept("+") || P.Kind() == tkString) AppendBounded(v, StrFactor(P), FMaxStringLength);
+  for (const char* op = P.Spot(); P.Accept("+") || P.Kind() == tkString; op = P.Spot()) {
+    const std::string w = StrFactor(P);
+    // A text grown past the limit is the operator's error.
+    try {
+      AppendBounded(v, w, FMaxStringLength);
+    } catch (EKorvoBase& e) {
+      e.MarkSpot(op);
+      throw;
+    }
+  }
   return v;
 }
 

@@ -24,21 +24,21 @@ TEST_P(SplitTable, CutsAtSemicolonsOutsideNesting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTable,
-    testing::Values(SplitCase{"a := 1 ; ; b := 2", {"a := 1 ", "b := 2 "}},
-                    SplitCase{"begin a := 1 ; b := 2 end ; c := 3", {"begin a := 1 ; b := 2 end ", "c := 3 "}},
-                    SplitCase{"s := 'END;' ; t := 1", {"s := 'END;' ", "t := 1 "}},
-                    SplitCase{"REPEAT a := a + 1 UNTIL a > 3 ; b := 0", {"REPEAT a := a + 1 UNTIL a > 3 ", "b := 0 "}},
+    testing::Values(SplitCase{"a := 1 ; ; b := 2", {"a := 1 ", "b := 2"}},
+                    SplitCase{"begin a := 1 ; b := 2 end ; c := 3", {"begin a := 1 ; b := 2 end ", "c := 3"}},
+                    SplitCase{"s := 'END;' ; t := 1", {"s := 'END;' ", "t := 1"}},
+                    SplitCase{"REPEAT a := a + 1 UNTIL a > 3 ; b := 0", {"REPEAT a := a + 1 UNTIL a > 3 ", "b := 0"}},
                     SplitCase{"CASE x OF 1 : a := 1 ; 2 : a := 2 ; END ; b := 0",
-                              {"CASE x OF 1 : a := 1 ; 2 : a := 2 ; END ", "b := 0 "}},
+                              {"CASE x OF 1 : a := 1 ; 2 : a := 2 ; END ", "b := 0"}},
                     // A surplus END drives the depth below zero: nothing splits after it.
-                    SplitCase{"a := 1 ; END ; b := 2 ; c := 3", {"a := 1 ", "END ; b := 2 ; c := 3 "}},
-                    SplitCase{"BEGIN a := 1 ; b := 2", {"BEGIN a := 1 ; b := 2 "}},
-                    SplitCase{"BEGINNER := 1 ; x := 'BEGIN'", {"BEGINNER := 1 ", "x := 'BEGIN' "}}, SplitCase{"", {}},
+                    SplitCase{"a := 1 ; END ; b := 2 ; c := 3", {"a := 1 ", "END ; b := 2 ; c := 3"}},
+                    SplitCase{"BEGIN a := 1 ; b := 2", {"BEGIN a := 1 ; b := 2"}},
+                    SplitCase{"BEGINNER := 1 ; x := 'BEGIN'", {"BEGINNER := 1 ", "x := 'BEGIN'"}}, SplitCase{"", {}},
                     SplitCase{" ; ;;", {}},
-                    // Line breaks separate tokens only; produced texts have one blank after every token.
-                    SplitCase{"a:=1\r\nb  :=  2;", {"a := 1 b := 2 "}},
-                    // An open literal runs to the end of the text and then gets its blank like any token.
-                    SplitCase{"s := 'ab ; c", {"s := 'ab ; c "}}, SplitCase{"s := 'ab ", {"s := 'ab  "}}));
+                    // A produced text is a piece of the scanned one, line breaks and blanks as written.
+                    SplitCase{"a:=1\r\nb  :=  2;", {"a:=1\r\nb  :=  2"}},
+                    // An open literal runs to the end of the text, its blanks included, and gets none added.
+                    SplitCase{"s := 'ab ; c", {"s := 'ab ; c"}}, SplitCase{"s := 'ab ", {"s := 'ab "}}));
 
 // Reads with Read from a parser over text; returns the produced text and the token left current.
 template <class Read>
@@ -64,13 +64,13 @@ TEST_P(ReadUntilThenTable, StopsOnTerminatorWithoutConsumingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadUntilThenTable,
                          testing::Values(ReadCase{"x > 0 THEN y := 1", "x > 0 ", "THEN"},
-                                         ReadCase{"x > 0 then y", "x > 0 ", "then"}, ReadCase{"x > 0", "x > 0 ", ""},
+                                         ReadCase{"x > 0 then y", "x > 0 ", "then"}, ReadCase{"x > 0", "x > 0", ""},
                                          // The first token is always taken.
-                                         ReadCase{"THEN x", "THEN x ", ""}, ReadCase{"; x ; y", "; x ", ";"},
+                                         ReadCase{"THEN x", "THEN x", ""}, ReadCase{"; x ; y", "; x ", ";"},
                                          // Parentheses and nesting are not looked at.
                                          ReadCase{"( a ; b ) THEN", "( a ", ";"},
                                          ReadCase{"'THEN' THENCE THEN", "'THEN' THENCE ", "THEN"},
-                                         ReadCase{"", " ", ""}));
+                                         ReadCase{"", "", ""}));
 
 struct BranchCase {
   std::string text;
@@ -96,25 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
         BranchCase{"BEGIN a ; BEGIN b END ; REPEAT c UNTIL d END x", false, "a ; BEGIN b END ; REPEAT c UNTIL d ",
                    "END"},
         // Either closing word ends an empty block, whatever opened it.
-        BranchCase{"BEGIN UNTIL x", false, "", "UNTIL"}, BranchCase{"BEGIN a := 1", false, "a := 1 ", ""},
+        BranchCase{"BEGIN UNTIL x", false, "", "UNTIL"}, BranchCase{"BEGIN a := 1", false, "a := 1", ""},
         BranchCase{"ELSE a := 0 ; b := 1 ; END", false, "a := 0 ; b := 1 ; ", "END"},
         BranchCase{"a := 1 ELSE b := 2", false, "a := 1 ", "ELSE"},
         BranchCase{"a := 1 ; b := 2", false, "a := 1 ", ";"},
         // Once an IF is taken every ELSE belongs to it.
-        BranchCase{"IF b THEN x ELSE y ELSE z", false, "IF b THEN x ELSE y ELSE z ", ""},
+        BranchCase{"IF b THEN x ELSE y ELSE z", false, "IF b THEN x ELSE y ELSE z", ""},
         BranchCase{"IF b THEN x ELSE y ; z", false, "IF b THEN x ELSE y ", ";"},
         // An END at depth 0 does not end a simple branch.
-        BranchCase{"x := 2 END", false, "x := 2 END ", ""}, BranchCase{"x := 2 END ; y", false, "x := 2 END ; y ", ""},
+        BranchCase{"x := 2 END", false, "x := 2 END", ""}, BranchCase{"x := 2 END ; y", false, "x := 2 END ; y", ""},
         BranchCase{"CASE n OF 1 : a ; 2 : b ; END ; c", false, "CASE n OF 1 : a ; 2 : b ; END ", ";"},
         // A branch that begins with REPEAT is read in the simple form: the whole loop with its
         // condition, up to the ";" or ELSE at depth 0.
         BranchCase{"REPEAT a := 1 ; b := 2 UNTIL a > 3 ; c", false, "REPEAT a := 1 ; b := 2 UNTIL a > 3 ", ";"},
         BranchCase{"REPEAT a UNTIL b ELSE c", false, "REPEAT a UNTIL b ", "ELSE"},
-        BranchCase{"REPEAT a ; REPEAT b UNTIL c UNTIL d", false, "REPEAT a ; REPEAT b UNTIL c UNTIL d ", ""},
+        BranchCase{"REPEAT a ; REPEAT b UNTIL c UNTIL d", false, "REPEAT a ; REPEAT b UNTIL c UNTIL d", ""},
         // The REPEAT statement's own body: the block up to the matching UNTIL.
         BranchCase{"REPEAT a := 1 ; REPEAT b UNTIL c UNTIL d ; e", true, "a := 1 ; REPEAT b UNTIL c ", "UNTIL"},
         BranchCase{"REPEAT UNTIL True", true, "", "UNTIL"}, BranchCase{"REPEAT END", true, "", "END"},
-        BranchCase{"REPEAT a := 1", true, "a := 1 ", ""}, BranchCase{"", false, " ", ""}));
+        BranchCase{"REPEAT a := 1", true, "a := 1", ""}, BranchCase{"", false, "", ""}));
 
 TEST(ArgumentText, EndsAtCommaOrParenthesisOutsideNesting) {
   TKRVParser p("( 'a,b' + s , Copy ( s , 1 , 2 ) ) ; x");
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"1 , 3 .. 5 , 7 ", 2, {{"1 ", "1 "}, {"3 ", " 5 "}}, true},
                     LabelCase{
                         "Pos ( 'a' , s ) , 9 ", 0, {{"Pos ( 'a' , s ) ", "Pos ( 'a' , s ) "}, {"9 ", "9 "}}, false},
-                    LabelCase{"1..3", 0, {{"1 ", " 3 "}}, false}, LabelCase{"", 0, {}, false}));
+                    LabelCase{"1..3", 0, {{"1", "3"}}, false}, LabelCase{"", 0, {}, false}));
 
 TEST(NestingStep, CountsOpenersAndClosersInAnyCase) {
   EXPECT_EQ(NestingStep("Begin"), 1);

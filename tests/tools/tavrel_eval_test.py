@@ -94,24 +94,79 @@ class Runs(EvalCase):
 
 
 class Errors(EvalCase):
-    def test_script_errors_exit_1_with_the_message_on_stderr(self):
+    def test_script_errors_exit_1_with_their_place_and_message_on_stderr(self):
+        # Script, column of the place on line 1, message.
         cases = [
-            ("BEGIN IF x > 0 result := 'a' END.", "文法エラーです[if]"),
-            ("BEGIN ScVer := 1 END.", "読取専用オブジェクトには代入できません[ScVer]"),
-            ("VAR SLifePer: Integer; BEGIN END.", "変数/定数名の重複定義[SLifePer]"),
-            ("BEGIN result := IntToStr(1 div 0) END.", "ゼロによる除算"),
-            # A string doubled without end stops at the documented limit of 256 MiB.
-            ("BEGIN result := 'ab'; WHILE True DO result := result + result END.",
+            # A keyword's error: the start of its statement.
+            ("BEGIN IF x > 0 result := 'a' END.", 7, "文法エラーです[if]"),
+            ("BEGIN ScVer := 1 END.", 7, "読取専用オブジェクトには代入できません[ScVer]"),
+            ("VAR SLifePer: Integer; BEGIN END.", 5, "変数/定数名の重複定義[SLifePer]"),
+            # The operator of the division.
+            ("BEGIN result := IntToStr(1 div 0) END.", 28, "ゼロによる除算"),
+            # A string doubled without end stops at the documented limit of 256 MiB, at the "+".
+            ("BEGIN result := 'ab'; WHILE True DO result := result + result END.", 54,
              "文字列が長すぎます[上限268435456バイト]"),
-            # Print is declared but nothing serves it: the run ends with an empty message.
-            ("BEGIN Print('hello') END.", ""),
+            # Print is declared but nothing serves it: the run ends with an empty message, at the call.
+            ("BEGIN Print('hello') END.", 7, ""),
         ]
-        for text, message in cases:
+        for text, column, message in cases:
             with self.subTest(text=text):
-                r = self.run_eval(self.script(text))
+                path = self.script(text)
+                r = self.run_eval(path)
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")
-                self.assertEqual(r.stderr.decode("utf-8"), message + "\n")
+                self.assertEqual(r.stderr.decode("utf-8"),
+                                 f"{path}:1:{column}: {message}\n{text}\n{' ' * (column - 1)}^\n")
+
+    def test_the_place_is_the_line_and_column_in_the_file(self):
+        text = "// battery\r\n\r\n  result := IntToStr(SLifePer) + %;\n"
+        path = self.script(text, name="battery.krv")
+        r = self.run_eval(path)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.decode("utf-8"),
+                         f"{path}:3:34: 文法エラーです[%]\n"
+                         "  result := IntToStr(SLifePer) + %;\n"
+                         "                                 ^\n")
+
+    def test_a_tab_is_copied_under_itself(self):
+        path = self.script("BEGIN\n\t\tresult := IntToStr(SLifPer);\nEND.")
+        r = self.run_eval(path)
+        self.assertEqual(r.stderr.decode("utf-8"),
+                         f"{path}:2:22: 変数または関数は定義されていません[SLifPer]\n"
+                         "\t\tresult := IntToStr(SLifPer);\n"
+                         "\t\t                   ^\n")
+
+    def test_a_long_line_is_cut_around_the_place(self):
+        text = "result := '" + "a" * 200 + "' + Nope + '" + "b" * 200 + "';"
+        path = self.script(text)
+        for columns, width in ((None, 100), ("60", 60), ("0", 100), ("wide", 100)):
+            with self.subTest(columns=columns):
+                env = {"LANGUAGE": "ja"}
+                if columns is not None:
+                    env["COLUMNS"] = columns
+                r = self.run_eval(path, locale=env)
+                first, shown, caret, rest = r.stderr.decode("utf-8").split("\n")
+                self.assertEqual(first, f"{path}:1:216: 変数または関数は定義されていません[Nope]")
+                self.assertEqual(rest, "")
+                self.assertTrue(shown.startswith("…") and shown.endswith("…"), shown)
+                self.assertLessEqual(len(shown), width)
+                self.assertLessEqual(len(caret), width)
+                # The caret stands under the name, in characters.
+                self.assertEqual(shown[caret.index("^"):].split(" ")[0], "Nope")
+
+    def test_control_bytes_and_broken_utf8_never_reach_the_terminal_raw(self):
+        # A NUL ends the script: the line is read up to it.
+        data = b"result := '\xff\x01\x1b' + nope;\x00 and more\n"
+        path = os.path.join(self.tmp.name, "raw.krv")
+        with open(path, "wb") as f:
+            f.write(data)
+        r = self.run_eval(path)
+        self.assertEqual(r.returncode, 1)
+        lines = r.stderr.split(b"\n")
+        self.assertEqual(lines[0], f"{path}:1:19: 変数または関数は定義されていません[nope]".encode())
+        self.assertEqual(lines[1].decode("utf-8"), "result := '\ufffd\ufffd\ufffd' + nope;")
+        self.assertEqual(lines[2], b" " * 18 + b"^")
+        self.assertEqual(lines[3:], [b""])
 
     def test_messages_follow_the_language(self):
         script = self.script("BEGIN result := IntToStr(1 div 0) END.")
@@ -127,7 +182,7 @@ class Errors(EvalCase):
             with self.subTest(locale=locale):
                 r = self.run_eval(script, locale=locale)
                 self.assertEqual(r.returncode, 1)
-                self.assertEqual(r.stderr.decode("utf-8"), message + "\n")
+                self.assertEqual(r.stderr.decode("utf-8").split("\n")[0], f"{script}:1:28: {message}")
         # The script's own texts are never translated.
         r = self.run_eval(self.script("BEGIN result := 'ゼロ Division' END."), locale={"LANG": "en_US.UTF-8"})
         self.assertEqual(r.stdout.decode("utf-8"), "ゼロ Division\n")

@@ -197,12 +197,22 @@ int Run(const std::vector<std::string>& args) {
     for (long run = 0; run < options.runs; ++run) {
       host.Update(status, clock);
       for (const auto& [name, value] : options.sets) host.Interpreter().SetIntVar(name, value);
-      const std::string text = host.Run();
+      std::string text;
+      try {
+        text = host.Run();
+      } catch (const korvo::EKorvoBase& e) {
+        throw EScriptFailure(e, *options.script, host.Interpreter().Source(), host.Interpreter().Services().CodePage);
+      }
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fputc('\n', stdout);
       std::fflush(stdout);
     }
     return 0;
+  } catch (const EScriptFailure& e) {
+    std::fflush(stdout);
+    const std::string printed = PrintedErrorText(e, "tavrel-eval", TerminalColumns());
+    std::fwrite(printed.data(), 1, printed.size(), stderr);
+    return kScriptFailed;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", ErrorText(e).c_str());

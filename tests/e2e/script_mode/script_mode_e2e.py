@@ -60,7 +60,10 @@ class ScriptMode(harness.Scenario):
         self.answer_error_box(box)
         code, err = self.finish(proc)
         self.assertEqual(code, 1)
-        self.assertIn("ゼロによる除算", err)
+        # Standard error says where, in the compilers' form: the division's operator on line 3.
+        self.assertIn("%s:3:53: ゼロによる除算\n"
+                      "  IF SLifePer < 50 THEN result := IntToStr(SLifePer div 0);\n"
+                      "%s^\n" % (script, " " * 52), err)
         self.assertEqual(editor.title(), "Editor")
         # The failed copy is gone with its flags: the next launch runs instead of signalling.
         ok = self.start(self.write_script("result := ' ok';"))
