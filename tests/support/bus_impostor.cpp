@@ -11,30 +11,14 @@ constexpr const char* kDriverPath = "/org/freedesktop/DBus";
 
 using Message = std::unique_ptr<sd_bus_message, sd_bus_message* (*)(sd_bus_message*)>;
 
-// Frees error; throws when r is negative.
-void Check(int r, sd_bus_error& error, const std::string& what) {
-  const std::string message = error.message ? error.message : std::strerror(-r);
-  sd_bus_error_free(&error);
-  if (r < 0) throw std::runtime_error(what + ": " + message);
-}
-
 }  // namespace
 
-BusImpostor::BusImpostor(const std::string& address) {
-  sd_bus* raw = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  int r = sd_bus_new(&raw);
-  bus_.reset(raw);
-  if (r >= 0) r = sd_bus_set_address(raw, address.c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(raw, 1);
-  if (r >= 0) r = sd_bus_start(raw);
-  Check(r, error, "connecting to " + address);
-}
+BusImpostor::BusImpostor(const std::string& address) : bus_(ConnectTestBus(address)) {}
 
 std::string BusImpostor::UniqueName() const {
   const char* name = nullptr;
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  Check(sd_bus_get_unique_name(bus_.get(), &name), error, "sd_bus_get_unique_name");
+  CheckBusCall(sd_bus_get_unique_name(bus_.get(), &name), error, "sd_bus_get_unique_name");
   return name;
 }
 
@@ -49,7 +33,7 @@ std::set<std::string> BusImpostor::Connections() {
   while (r >= 0 && (r = sd_bus_message_read(raw, "s", &name)) > 0) {
     if (name[0] == ':') names.insert(name);
   }
-  Check(r, error, "ListNames");
+  CheckBusCall(r, error, "ListNames");
   return names;
 }
 
@@ -64,7 +48,7 @@ std::string BusImpostor::OwnerOf(const std::string& name) {
     return "";
   }
   const char* owner = nullptr;
-  Check(r < 0 ? r : sd_bus_message_read(raw, "s", &owner), error, "GetNameOwner");
+  CheckBusCall(r < 0 ? r : sd_bus_message_read(raw, "s", &owner), error, "GetNameOwner");
   return owner;
 }
 
@@ -92,7 +76,7 @@ void BusImpostor::SendPropertiesChanged(const std::string& destination, const st
   }
   if (r >= 0) r = sd_bus_message_close_container(raw);
   if (r >= 0) r = sd_bus_send(bus_.get(), raw, nullptr);
-  Check(r, error, "sending PropertiesChanged");
+  CheckBusCall(r, error, "sending PropertiesChanged");
 }
 
 void BusImpostor::SendNameOwnerChanged(const std::string& destination, const std::string& name,
@@ -104,13 +88,13 @@ void BusImpostor::SendNameOwnerChanged(const std::string& destination, const std
   if (r >= 0 && !destination.empty()) r = sd_bus_message_set_destination(raw, destination.c_str());
   if (r >= 0) r = sd_bus_message_append(raw, "sss", name.c_str(), old_owner.c_str(), new_owner.c_str());
   if (r >= 0) r = sd_bus_send(bus_.get(), raw, nullptr);
-  Check(r, error, "sending NameOwnerChanged");
+  CheckBusCall(r, error, "sending NameOwnerChanged");
 }
 
 void BusImpostor::Sync() {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   const int r = sd_bus_call_method(bus_.get(), kDriver, kDriverPath, kDriver, "GetId", &error, nullptr, "");
-  Check(r, error, "GetId");
+  CheckBusCall(r, error, "GetId");
 }
 
 }  // namespace tavrel::testing

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_bus_client.h"
 #include "tests/support/upower_mock.h"
 
 namespace tavrel::testing {
@@ -36,10 +37,7 @@ class BusImpostor {
   void Sync();
 
  private:
-  struct BusCloser {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-  };
-  std::unique_ptr<sd_bus, BusCloser> bus_;
+  TestBus bus_;
 };
 
 }  // namespace tavrel::testing

@@ -23,13 +23,6 @@ constexpr const char* kDaemonPath = "/org/freedesktop/UPower";
 constexpr const char* kDevicePath = "/org/freedesktop/UPower/devices/DisplayDevice";
 constexpr const char* kMockInterface = "org.freedesktop.DBus.Mock";
 
-// Frees error; throws when the call failed.
-void Check(int r, sd_bus_error& error, const std::string& what) {
-  const std::string message = error.message ? error.message : std::strerror(-r);
-  sd_bus_error_free(&error);
-  if (r < 0) throw std::runtime_error(what + ": " + message);
-}
-
 }  // namespace
 
 int AppendVariant(sd_bus_message* m, const MockProperty& p) {
@@ -44,16 +37,7 @@ int AppendVariant(sd_bus_message* m, const MockProperty& p) {
   return std::visit(Appender{m}, p.value);
 }
 
-UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& log) {
-  sd_bus* raw = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  int r = sd_bus_new(&raw);
-  bus_.reset(raw);
-  if (r >= 0) r = sd_bus_set_address(raw, address.c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(raw, 1);
-  if (r >= 0) r = sd_bus_start(raw);
-  Check(r, error, "connecting to " + address);
-
+UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& log) : bus_(ConnectTestBus(address)) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "DBUS_SYSTEM_BUS_ADDRESS=", 24) != 0) env.emplace_back(*e);
@@ -64,12 +48,13 @@ UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& 
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   for (;;) {
     sd_bus_message* reply = nullptr;
-    r = sd_bus_call_method(raw, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                           &error, &reply, "s", kService);
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = sd_bus_call_method(bus_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "NameHasOwner", &error, &reply, "s", kService);
     int owned = 0;
     if (r >= 0) r = sd_bus_message_read(reply, "b", &owned);
     sd_bus_message_unref(reply);
-    Check(r, error, "asking for the mock's name");
+    CheckBusCall(r, error, "asking for the mock's name");
     if (owned) return;
     if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
       pid_ = -1;
@@ -102,7 +87,7 @@ void UPowerMock::SetDisplayDevice(const std::vector<MockProperty>& properties) {
   }
   if (r >= 0) r = sd_bus_message_close_container(raw);
   if (r >= 0) r = sd_bus_call(bus_.get(), raw, 0, &error, nullptr);
-  Check(r, error, "setting the display device");
+  CheckBusCall(r, error, "setting the display device");
 }
 
 void UPowerMock::SetOnBattery(bool on_battery) {
@@ -110,14 +95,14 @@ void UPowerMock::SetOnBattery(bool on_battery) {
   const int r =
       sd_bus_call_method(bus_.get(), kService, kDaemonPath, "org.freedesktop.DBus.Properties", "Set", &error, nullptr,
                          "ssv", "org.freedesktop.UPower", "OnBattery", "b", static_cast<int>(on_battery));
-  Check(r, error, "setting OnBattery");
+  CheckBusCall(r, error, "setting OnBattery");
 }
 
 void UPowerMock::RemoveDisplayDevice() {
   sd_bus_error error = SD_BUS_ERROR_NULL;
   const int r = sd_bus_call_method(bus_.get(), kService, kDaemonPath, kMockInterface, "RemoveObject", &error, nullptr,
                                    "o", kDevicePath);
-  Check(r, error, "removing the display device");
+  CheckBusCall(r, error, "removing the display device");
 }
 
 void UPowerMock::Pause() { kill(pid_, SIGSTOP); }

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/test_bus_client.h"
+
 namespace tavrel::testing {
 
 // One property with its D-Bus type: b, u, x, d or s.
@@ -42,10 +44,7 @@ class UPowerMock {
   void Stop();
 
  private:
-  struct BusCloser {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-  };
-  std::unique_ptr<sd_bus, BusCloser> bus_;  // the test's own connection, for driving the mock
+  TestBus bus_;  // the test's own connection, for driving the mock
   pid_t pid_ = -1;
 };
 
