@@ -31,10 +31,10 @@ AnsiTitle Win32Desktop::CurrentTitle(HWND window) {
   return AnsiTitle::FromWide(wide, CP_ACP);
 }
 
-TitleWrite Win32Desktop::Write(HWND window, const std::wstring& title) {
-  if (silent_.Contains(window)) return TitleWrite::kNoAnswer;
-  const TitleWrite outcome = WriteWindowTitle(window, title);
-  if (outcome == TitleWrite::kNoAnswer) silent_.Add(window);
+SetTextOutcome Win32Desktop::Write(HWND window, const std::wstring& title) {
+  if (silent_.Contains(window)) return SetTextOutcome::kNoAnswer;
+  const SetTextOutcome outcome = WriteWindowTitle(window, title);
+  if (outcome == SetTextOutcome::kNoAnswer) silent_.Add(window);
   return outcome;
 }
 
@@ -49,7 +49,7 @@ void Win32Desktop::SetWindowText(WindowHandle wnd, std::string_view text) {
   const AnsiTitle title = CurrentTitle(hwnd).Rewritten(text, CP_ACP);
   // A window that did not take it keeps our text, and with it the record that lets a later copy take
   // it out.
-  if (Write(hwnd, title.Wide()) == TitleWrite::kNoAnswer) return;
+  if (Write(hwnd, title.Wide()) == SetTextOutcome::kNoAnswer) return;
   written_.erase(wnd);
   RemoveTitleRecord(hwnd);
 }
@@ -73,7 +73,7 @@ void Win32Desktop::SetSplicedWindowText(WindowHandle wnd, std::string_view prefi
   // The record goes first, so that no moment has our text in the title without it. It stays when the
   // window does not answer in time: it may still take the title later.
   WriteTitleRecord(hwnd, title.Wide(), split);
-  if (Write(hwnd, title.Wide()) == TitleWrite::kRefused) {
+  if (Write(hwnd, title.Wide()) == SetTextOutcome::kRefused) {
     RemoveTitleRecord(hwnd);
     written_.erase(wnd);
     return;

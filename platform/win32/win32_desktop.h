@@ -39,7 +39,7 @@ class Win32Desktop : public Desktop {
   // The title window holds, with the bytes the overlay sees in it.
   AnsiTitle CurrentTitle(HWND window);
   // Writes unless the window is one that has not answered since it last failed to take a title.
-  TitleWrite Write(HWND window, const std::wstring& title);
+  SetTextOutcome Write(HWND window, const std::wstring& title);
 
   // The last spliced title written to each window, with the bytes it was written from.
   std::map<WindowHandle, AnsiTitle> written_;

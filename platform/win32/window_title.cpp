@@ -39,17 +39,17 @@ std::wstring ReadWindowTitle(HWND window) {
   }
 }
 
-TitleWrite WriteWindowTitle(HWND window, const std::wstring& title) {
+SetTextOutcome WriteWindowTitle(HWND window, const std::wstring& title) {
   DWORD_PTR taken = 0;
   ::SetLastError(ERROR_SUCCESS);
   const LRESULT sent = ::SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()),
                                              SMTO_ABORTIFHUNG | SMTO_BLOCK, kTitleWriteWaitMs, &taken);
-  if (sent != 0) return taken != FALSE ? TitleWrite::kTaken : TitleWrite::kRefused;
+  if (sent != 0) return taken != FALSE ? SetTextOutcome::kTaken : SetTextOutcome::kRefused;
   // A window that has gone fails at once with its own error; a timeout, or a hung window the system
   // skipped, leaves ERROR_TIMEOUT (or, on some systems, no error at all).
   const DWORD error = ::GetLastError();
-  if (error == ERROR_INVALID_WINDOW_HANDLE || !::IsWindow(window)) return TitleWrite::kRefused;
-  return TitleWrite::kNoAnswer;
+  if (error == ERROR_INVALID_WINDOW_HANDLE || !::IsWindow(window)) return SetTextOutcome::kRefused;
+  return SetTextOutcome::kNoAnswer;
 }
 
 SilentWindows::~SilentWindows() {

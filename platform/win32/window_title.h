@@ -14,7 +14,8 @@ namespace tavrel::platform {
 // so that a stop is still answered within a second.
 inline constexpr UINT kTitleWriteWaitMs = 200;
 
-enum class TitleWrite {
+// What a WM_SETTEXT sent with a bounded wait came to.
+enum class SetTextOutcome {
   kTaken,
   kRefused,   // the window has gone, or its procedure said no
   kNoAnswer,  // the window's thread did not take it in time (it may still take it later)
@@ -28,7 +29,7 @@ std::wstring ReadWindowTitle(HWND window);
 // WM_SETTEXT through SendMessageTimeoutW with SMTO_ABORTIFHUNG (a window the system already knows to
 // be hung is not waited for at all) and SMTO_BLOCK (none of our own code runs in the middle of a
 // write; a window that sends back to us while taking its title costs the bounded wait, no more).
-TitleWrite WriteWindowTitle(HWND window, const std::wstring& title);
+SetTextOutcome WriteWindowTitle(HWND window, const std::wstring& title);
 
 // Windows that did not take a write in time: each is asked once with a WM_NULL whose answer comes
 // back through this thread's message queue (SendMessageCallbackW), and is left out until it answers.
