@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/messages.h"
@@ -27,29 +29,10 @@ struct alignas(4) EmptyDialogTemplate {
 };
 
 // A font the dialog's controls use; deleted once no control shows it.
-class UniqueFont {
- public:
-  UniqueFont() = default;
-  explicit UniqueFont(HFONT font) : font_(font) {}
-  ~UniqueFont() { Reset(); }
-  UniqueFont(UniqueFont&& other) noexcept : font_(std::exchange(other.font_, nullptr)) {}
-  UniqueFont& operator=(UniqueFont&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      font_ = std::exchange(other.font_, nullptr);
-    }
-    return *this;
-  }
-  UniqueFont(const UniqueFont&) = delete;
-  UniqueFont& operator=(const UniqueFont&) = delete;
-  HFONT Get() const { return font_; }
-  void Reset() {
-    if (font_ != nullptr) ::DeleteObject(std::exchange(font_, nullptr));
-  }
-
- private:
-  HFONT font_ = nullptr;
+struct FontDeleter {
+  void operator()(HFONT font) const { ::DeleteObject(font); }
 };
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
 struct InputBoxState {
   const std::string& caption;
@@ -205,10 +188,10 @@ void LayOutInputBox(HWND dialog, InputBoxState& state, UINT dpi, const RECT* pro
   HWND ok = ::GetDlgItem(dialog, IDOK);
   HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
   for (HWND control : {label, edit, ok, cancel}) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   }
   state.font = std::move(font);  // the font the controls showed until now goes only here
-  const TextMeasure measure(dialog, state.font.Get());
+  const TextMeasure measure(dialog, state.font.get());
 
   HMONITOR monitor = ::MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST);
   MONITORINFO monitor_info{};
