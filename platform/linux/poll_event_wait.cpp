@@ -26,7 +26,7 @@ enum : std::size_t { kStopSlot, kLookSlot, kDisplaySlot, kPowerSlot, kSlots };
 
 }  // namespace
 
-PollEventWait::PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
+PollEventWait::PollEventWait(X11Desktop& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
 
 Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
   const bool endless = milliseconds == kWaitWithoutEnd;

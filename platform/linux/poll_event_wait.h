@@ -6,14 +6,14 @@
 
 #include "platform/event_wait.h"
 #include "platform/linux/power_change_watch.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 
 namespace tavrel::platform {
 
 class PollEventWait final : public EventWait {
  public:
   // desktop and power must outlive the wait; power may be null (nothing announces power changes).
-  PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power);
+  PollEventWait(X11Desktop& desktop, PowerChangeWatch* power);
 
   Wakening Wait(std::uint32_t milliseconds) override;
   bool ReportsWindowChanges() override;
@@ -21,7 +21,7 @@ class PollEventWait final : public EventWait {
   bool ReportsPowerAndStopRequests() override;
 
  private:
-  X11WindowSystem& desktop_;
+  X11Desktop& desktop_;
   PowerChangeWatch* power_;
 };
 

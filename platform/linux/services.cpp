@@ -10,14 +10,14 @@
 #include "platform/linux/poll_event_wait.h"
 #include "platform/linux/posix_clock.h"
 #include "platform/linux/posix_process_launcher.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 
 namespace tavrel::platform {
 
 Services CreateServices() {
   Services services;
   services.code_page = SystemCodePage();
-  auto desktop = std::make_unique<X11WindowSystem>();
+  auto desktop = std::make_unique<X11Desktop>();
   auto power = CreatePowerSource();
   // UPower announces its changes on the bus, so the wait watches that connection too.
   services.events = std::make_unique<PollEventWait>(*desktop, power.get());
