@@ -27,8 +27,9 @@ std::unique_ptr<Connection> Connection::Open(const std::string& display_name) {
   if (!display) throw OpenFailed(display_name);
   xcb_connection_t* c = display->Xcb();
   if (xcb_connection_has_error(c)) throw OpenFailed(display_name);
+  const int screen_number = display->DefaultScreenNumber();
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < display->DefaultScreenNumber() && it.rem > 0; ++i) xcb_screen_next(&it);
+  for (int i = 0; i < screen_number && it.rem > 0; ++i) xcb_screen_next(&it);
   if (it.rem == 0) throw OpenFailed(display_name);
   const std::optional<Atoms> atoms = InternAtoms(c);
   if (!atoms) throw OpenFailed(display_name);

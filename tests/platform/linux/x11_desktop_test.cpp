@@ -315,6 +315,11 @@ TEST(X11ConnectionTest, WithoutADisplayEveryOperationAnswersNothing) {
   EXPECT_FALSE(windows.IsWindowVisible(0x200001));
   EXPECT_EQ(windows.GetWindowText(0x200001), "");
   EXPECT_NO_THROW(windows.SetWindowText(0x200001, "x"));
+  EXPECT_EQ(windows.SetWindowTextIf(0x200001, "", "x"), TitleWrite::kGone);
+  EXPECT_EQ(windows.SetSplicedWindowTextIf(0x200001, "", "", "x", ""), TitleWrite::kGone);
+  EXPECT_NO_THROW(windows.RepairTitles());
+  EXPECT_FALSE(windows.FollowsEwmhManager());
+  EXPECT_FALSE(windows.TakeWindowChanges());
   EXPECT_NO_THROW(windows.ProcessMessages());
   EXPECT_NO_THROW(windows.CheckConnection());
   EXPECT_FALSE(windows.IsOpen());
@@ -364,6 +369,10 @@ TEST(X11ConnectionTest, LostServerIsNoticedWhileIdleAndByEveryOperation) {
   EXPECT_THROW(windows.IsWindowVisible(0x200001), PlatformError);
   EXPECT_THROW(windows.GetWindowText(0x200001), PlatformError);
   EXPECT_THROW(windows.SetWindowText(0x200001, "x"), PlatformError);
+  EXPECT_THROW(windows.SetWindowTextIf(0x200001, "", "x"), PlatformError);
+  EXPECT_THROW(windows.RepairTitles(), PlatformError);
+  EXPECT_THROW(windows.FollowsEwmhManager(), PlatformError);
+  EXPECT_THROW(windows.TakeWindowChanges(), PlatformError);
   EXPECT_THROW(windows.ProcessMessages(), PlatformError);
 }
 
