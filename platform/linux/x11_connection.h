@@ -21,6 +21,7 @@ class Connection {
   // display_name as in $DISPLAY; empty means $DISPLAY itself. Throws PlatformError naming the display
   // when it cannot be opened.
   static std::unique_ptr<Connection> Open(const std::string& display_name);
+  // Made by Open, once the display is open and the atoms are interned; selects the root's events.
   Connection(std::unique_ptr<SharedDisplay> display_link, std::string display_name, xcb_window_t root,
              const Atoms& atoms);
   ~Connection();
