@@ -1,7 +1,8 @@
 #pragma once
 // The core the X11 desktop's jobs share: one open connection with its root window and atoms, and what
 // has been read and written over it (the property cache, the title keeper), kept true by the events the
-// server sends. The jobs themselves (x11_foreground_search, x11_visibility, x11_window_titles) work on it.
+// server sends. The jobs themselves (x11_foreground_search, x11_visibility, x11_window_titles) work on it,
+// each taking a SigpipeGuard once it is about to send requests; an answer from the cache needs none.
 #include <xcb/xcb.h>
 
 #include <cstdint>

@@ -113,7 +113,6 @@ bool EwmhManagerRuns(Connection& connection) {
   return *cache.EwmhManagerRuns();
 }
 
-// Takes a SigpipeGuard once it is about to send requests; an answer from the cache needs none.
 WindowHandle FindForegroundWindow(Connection& connection) {
   PropertyCache& cache = connection.cache();
   if (cache.EwmhManagerRuns() == true && cache.ActiveWindow()) return *cache.ActiveWindow();
