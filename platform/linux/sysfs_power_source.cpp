@@ -258,12 +258,6 @@ std::uint8_t Percent(const std::vector<BatteryReadings>& batteries, const Totals
   return static_cast<std::uint8_t>((sum + count / 2) / count);
 }
 
-std::uint8_t BatteryFlag(std::uint8_t percent, const std::vector<BatteryReadings>& batteries) {
-  const bool any_status =
-      std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
-  return BatteryFlagOf(percent, any_status, AnyStatus(batteries, "Charging"));
-}
-
 std::uint32_t Seconds(std::optional<double> amount, double rate) {
   if (!amount || *amount < 0) return kUnknownTime;
   double seconds = 3600.0 * *amount / rate;
@@ -277,7 +271,10 @@ SystemPowerStatus MapReadings(const SupplyReadings& readings) {
   if (batteries.empty()) return s;
   Totals totals(batteries);
   s.BatteryLifePercent = Percent(batteries, totals);
-  s.BatteryFlag = BatteryFlag(s.BatteryLifePercent, batteries);
+  // A battery's state is known when any battery has a status file.
+  const bool any_status =
+      std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
+  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, any_status, AnyStatus(batteries, "Charging"));
   // Life times only while discharging, the time to full only while charging, each with a known rate.
   auto rate = totals.Rate();
   if (!rate || *rate <= 0) return s;

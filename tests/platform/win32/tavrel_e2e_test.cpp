@@ -191,7 +191,9 @@ TEST_F(TavrelE2E, AQuitMessageStopsItCleanly) {
   for (const bool in_script : {false, true}) {
     SCOPED_TRACE(in_script ? "in a script" : "waiting");
     auto running = installed_.Start(in_script ? Quoted(endless) : "");
-    if (!in_script) ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+    if (!in_script) {
+      ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+    }
     // The thread has no queue until it first asks for its messages.
     ASSERT_TRUE(WaitUntil([&] { return ::PostThreadMessageA(running->MainThreadId(), WM_QUIT, 0, 0) != FALSE; }));
     ASSERT_TRUE(running->WaitForEnd());
