@@ -141,6 +141,7 @@ ChildProcess::ChildProcess(const std::string& command_line) {
   ::CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;
+  main_thread_id_ = info.dwThreadId;
 }
 
 ChildProcess::~ChildProcess() {

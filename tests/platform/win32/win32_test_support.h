@@ -69,6 +69,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   DWORD Id() const { return id_; }
+  // The thread that runs its main, the one a program's own messages go to.
+  DWORD MainThreadId() const { return main_thread_id_; }
   // True once it has ended within the limit; then ExitCode() holds its code.
   bool WaitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(30));
   DWORD ExitCode() const;
@@ -78,6 +80,7 @@ class ChildProcess {
  private:
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  DWORD main_thread_id_ = 0;
 };
 
 // The program's path with quotes, for a command line.
