@@ -201,6 +201,15 @@ class Scenario(unittest.TestCase):
         self.windows.append(w)
         return w
 
+    def spliced(self, title, text, *args):
+        """An active test window titled title and a launch of tavrel with args that has put text into its
+        title: (window, launch)."""
+        w = self.window(title)
+        w.activate()
+        proc = self.start(*args)
+        self.expect_title(w, title + text)
+        return w, proc
+
     def start(self, *args, display=None, locale=None):
         """Launches tavrel with args (and the locale variables of the dict locale); its standard error is
         kept for finish()."""
