@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the scripts that show Tavrel on a display of their own (demo.sh, screenshot.sh).
 # Gives them a scratch folder $work, a list $pids of the processes they start (ended, last first, when
 # the script exits, then the desktop), a private Xvfb with openbox (start_demo_desktop WIDTHxHEIGHT), and a
 # made-up power supply, mains online and the battery charging at 87% (make_power_supply).
+# shellcheck source=scripts/private-desktop.sh
 . "${BASH_SOURCE[0]%/*}/private-desktop.sh"
 
 work=$(mktemp -d)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a private X desktop (demo-desktop.sh, wine-session.sh): the shell's face
 # of tests/support/private_desktop.py, the one starter of private desktops, which the tests use too.
 #   private_desktop_start [--window-manager] [--screen WxHxD]
@@ -9,6 +10,7 @@
 
 private_desktop_start() {
   coproc PRIVATE_DESKTOP { exec python3 "${BASH_SOURCE[0]%/*}/../tests/support/private_desktop.py" "$@"; }
+  # shellcheck disable=SC2153 # PRIVATE_DESKTOP_PID comes from coproc
   private_desktop_pid=$PRIVATE_DESKTOP_PID
   local reports=${PRIVATE_DESKTOP[0]} display
   if ! read -r -u "$reports" display; then

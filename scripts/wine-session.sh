@@ -1,9 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the Windows test and bench scripts: one private Wine session for everything they run.
 #   wine_session_start   a private Xvfb with openbox (private-desktop.sh), a new prefix in a temporary
 #                        folder, the crash dialog off, one wineserver kept alive; exports DISPLAY,
 #                        WINEPREFIX, WINE64
 #   wine_session_stop    ends the wineserver, the window manager and the X server, removes the prefix
 # Each start of a program then costs a few hundredths of a second instead of a new wineserver.
+# shellcheck source=scripts/private-desktop.sh
 . "${BASH_SOURCE[0]%/*}/private-desktop.sh"
 
 WINE64=/usr/lib/wine/wine64
