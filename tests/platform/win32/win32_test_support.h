@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "tests/support/wait_until.h"
 
 namespace tavrel::testing {
-
-// Polls condition every 50 ms until it holds or the limit passes; the outcome is the condition's.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Top-level windows created and served by one thread of their own.
 class WindowThread {
