@@ -34,13 +34,13 @@ U64 Shift(U64 v, std::int64_t count, bool left) {
 
 // Op: the spot of the operator, the place of a zero divisor.
 std::int64_t Div(std::int64_t v, std::int64_t w, const char* Op) {
-  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
+  if (w == 0) ThrowArithmeticAt(Op, MessageId::DivByZero);
   if (w == -1) return Wrap(0 - static_cast<U64>(v));  // INT64_MIN div -1 stays INT64_MIN
   return v / w;
 }
 
 std::int64_t Mod(std::int64_t v, std::int64_t w, const char* Op) {
-  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
+  if (w == 0) ThrowArithmeticAt(Op, MessageId::DivByZero);
   if (w == -1) return 0;
   return v % w;
 }
@@ -133,7 +133,7 @@ std::int64_t TKorvo::AnyTypeRelation(TKRVParser& P) {
 }
 
 void TKorvo::ExpectRightParen(TKRVParser& P) {
-  if (!P.Accept(")")) ThrowScript(msg::kMissingRightParen);
+  if (!P.Accept(")")) ThrowScript(MessageId::MissingRightParen);
 }
 
 // IntRelation -> IntSum {("=" | "<>" | "<" | "<=" | ">" | ">=") IntSum}
@@ -198,7 +198,7 @@ std::int64_t TKorvo::IntFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   if (P.Accept("+")) {
     TNestingGuard guard(*this);
     return IntTerm(P);

@@ -186,7 +186,7 @@ double TKorvo::RealFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   if (P.Accept("+")) {
     TNestingGuard guard(*this);
     return RealTerm(P);

@@ -43,7 +43,7 @@ std::string DecodeStrLiteral(std::string_view TokenText) {
     code = code * (hex ? 16 : 10) + d;
   }
   if (!valid) {
-    throw EConvertError(FormatMessage(msg::kNotInteger, hex ? "0x" + std::string(digits) : std::string(digits)));
+    throw EConvertError(FormatMessage(MessageId::NotInteger, hex ? "0x" + std::string(digits) : std::string(digits)));
   }
   if (code >= 256) return {};
   return std::string(1, static_cast<char>(code));
@@ -99,7 +99,7 @@ std::string TKorvo::StrFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   return StrOperand(P);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/x11_display.h"
@@ -20,7 +21,6 @@
 #include "platform/linux/x11_title_properties.h"
 #include "platform/linux/x11_title_record.h"
 #include "platform/linux/xcb_reply.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform {
 namespace {
@@ -53,8 +53,8 @@ struct Atoms {
   xcb_atom_t title_record = XCB_ATOM_NONE;
 };
 
-std::string OpenFailedMessage(const std::string& display) { return FormatText(MessageId::DisplayOpen, {display}); }
-std::string LostMessage(const std::string& display) { return FormatText(MessageId::DisplayLost, {display}); }
+PlatformError OpenFailedMessage(const std::string& display) { return {MessageId::DisplayOpen, {display}}; }
+PlatformError LostMessage(const std::string& display) { return {MessageId::DisplayLost, {display}}; }
 
 // The X id of a handle, or XCB_WINDOW_NONE for none or a value no X window can have.
 xcb_window_t ToXid(WindowHandle wnd) {
