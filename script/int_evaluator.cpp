@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/digits.h"
+#include "script/expression_part.h"
 #include "script/korvo.h"
 #include "script/real_math.h"
 #include "script/relation.h"
@@ -108,15 +109,7 @@ std::int64_t TKorvo::EvalInteger(std::string_view Text) {
 }
 
 std::int64_t TKorvo::EvalIntegerPart(std::string_view Text) {
-  TNestingGuard guard(*this);
-  TKRVParser p(Text);
-  // An error that no deeper level placed arose where the expression stood.
-  try {
-    return AnyTypeRelation(p);
-  } catch (EKorvoBase& e) {
-    e.MarkSpot(p.Spot());
-    throw;
-  }
+  return EvalExpressionPart<&TKorvo::AnyTypeRelation>(*this, Text);
 }
 
 // The family is chosen by the first token: a REAL value is truncated, a STRING value read by the

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "script/digits.h"
+#include "script/expression_part.h"
 #include "script/korvo.h"
 #include "script/relation.h"
 
@@ -54,14 +55,7 @@ std::string TKorvo::EvalString(std::string_view Text) {
 }
 
 std::string TKorvo::EvalStringPart(std::string_view Text) {
-  TNestingGuard guard(*this);
-  TKRVParser p(Text);
-  try {
-    return StrRelation(p);
-  } catch (EKorvoBase& e) {
-    e.MarkSpot(p.Spot());
-    throw;
-  }
+  return EvalExpressionPart<&TKorvo::StrRelation>(*this, Text);
 }
 
 // StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
