@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/default_caption.h"
+#include "messages/messages.h"
 
 namespace tavrel {
 namespace {
@@ -55,6 +56,10 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
   EXPECT_EQ(status.NoBattery(), c.no_battery);
   EXPECT_EQ(status.Unknown(), c.unknown);
   EXPECT_EQ(DefaultCaptionText(status), c.text);
+  // The caption is the program's exact output, whatever language its messages speak.
+  platform::SetMessageLanguage(platform::Language::English);
+  EXPECT_EQ(DefaultCaptionText(status), c.text);
+  platform::SetMessageLanguage(platform::Language::Original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
