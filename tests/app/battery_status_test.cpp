@@ -4,6 +4,7 @@
 
 #include "app/default_caption.h"
 #include "messages/messages.h"
+#include "tests/case_names.h"
 
 namespace tavrel {
 namespace {
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "  - AC 87% Charging"},
                       Case{255, kBatteryHigh, 100, true, false, false, false, false, false, "  - DC 100%"},
                       Case{0, kBatteryLow | kBatteryCritical, 0, false, true, true, false, false, false, "  - DC 0%"},
-                      Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}));
+                      Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}),
+    tavrel::test_names::ByRowAnd<&Case::text>());
 
 TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   FakePowerSource source;
