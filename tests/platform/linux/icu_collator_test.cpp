@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Collation,
                                          CollationCase{"C", "a", "B", -1},
                                          CollationCase{"ja_JP", "\xE3\x81\x82", "\xE3\x81\x84", -1},
                                          CollationCase{"en_US", "\xFF", "\xFF", 0}),
-                         [](const testing::TestParamInfo<CollationCase>& info) {
-                           const CollationCase& c = info.param;
-                           return test_names::RowName(info.index, c.locale + " " + c.a + " " + c.b);
+                         [](const testing::TestParamInfo<CollationCase>& param_info) {
+                           const CollationCase& c = param_info.param;
+                           return test_names::RowName(param_info.index, c.locale + " " + c.a + " " + c.b);
                          });
 
 TEST(Collation, DecodesShiftJis) {
