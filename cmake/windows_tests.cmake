@@ -2,7 +2,7 @@
 # whole as one test instead of one process per test case; its output names every case that failed. The
 # build needs no Wine: nothing is run to list the cases.
 function(gtest_discover_tests target)
-  cmake_parse_arguments(arg "" "DISCOVERY_MODE;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "NO_PRETTY_VALUES" "DISCOVERY_MODE;DISCOVERY_TIMEOUT" "PROPERTIES" ${ARGN})
   set(properties TIMEOUT 900)
   # DISCOVERY_TIMEOUT ends the PROPERTIES list where a caller writes it among them; what follows it
   # (RUN_SERIAL TRUE, say) comes back unparsed and still counts.
