@@ -57,29 +57,28 @@ std::optional<ButtonSet> ButtonSetFor(std::uint32_t flags) {
 
 using platform::MessageId;
 
+// Each button's label, one row a button.
+struct ButtonLabelRow {
+  int code;
+  MessageId label;
+};
+constexpr ButtonLabelRow kButtonLabels[] = {
+    {kIdOk, MessageId::ButtonOk},
+    {kIdCancel, MessageId::ButtonCancel},
+    {kIdAbort, MessageId::ButtonAbort},
+    {kIdRetry, MessageId::ButtonRetry},
+    {kIdIgnore, MessageId::ButtonIgnore},
+    {kIdYes, MessageId::ButtonYes},
+    {kIdNo, MessageId::ButtonNo},
+    {kIdTryAgain, MessageId::ButtonTryAgain},
+    {kIdContinue, MessageId::ButtonContinue},
+};
+
 const char* CodeLabel(int code) {
-  switch (code) {
-    case kIdOk:
-      return ButtonLabel(MessageId::ButtonOk);
-    case kIdCancel:
-      return ButtonLabel(MessageId::ButtonCancel);
-    case kIdAbort:
-      return ButtonLabel(MessageId::ButtonAbort);
-    case kIdRetry:
-      return ButtonLabel(MessageId::ButtonRetry);
-    case kIdIgnore:
-      return ButtonLabel(MessageId::ButtonIgnore);
-    case kIdYes:
-      return ButtonLabel(MessageId::ButtonYes);
-    case kIdNo:
-      return ButtonLabel(MessageId::ButtonNo);
-    case kIdTryAgain:
-      return ButtonLabel(MessageId::ButtonTryAgain);
-    case kIdContinue:
-      return ButtonLabel(MessageId::ButtonContinue);
-    default:
-      return "?";
+  for (const ButtonLabelRow& row : kButtonLabels) {
+    if (row.code == code) return ButtonLabel(row.label);
   }
+  return "?";
 }
 
 struct IconStyle {
