@@ -14,9 +14,9 @@ namespace {
 
 // The routine's name in a prototype line: the token after "procedure" or "function".
 std::string RoutineName(std::string_view prototype) {
-  korvo::TKRVParser P(prototype);
-  P.Next();
-  return P.TokenText();
+  korvo::TKRVParser parser(prototype);
+  parser.Next();
+  return parser.TokenText();
 }
 
 void PrintWord(std::string_view kind, std::string_view name) {
