@@ -160,6 +160,26 @@ constexpr std::array kRows{
     MessageRow{MessageId::DisplayOpen, "DisplayOpen", "ディスプレイ[%s]を開けません", "Cannot open the display [%s]"},
     MessageRow{MessageId::DisplayLost, "DisplayLost", "ディスプレイ[%s]との接続が切れました",
                "Lost the connection to the display [%s]"},
+    // sway and other Wayland desktops; the first word names sway's socket, or the desktop.
+    MessageRow{MessageId::SwaySocketNotOwn, "SwaySocketNotOwn", "SWAYSOCK[%s]はあなたのソケットではありません",
+               "SWAYSOCK [%s] does not name a socket of your own"},
+    MessageRow{MessageId::SwayConnect, "SwayConnect", "swayのソケット[%s]に接続できません (%s)",
+               "Cannot connect to sway's socket [%s] (%s)"},
+    MessageRow{MessageId::SwayLost, "SwayLost", "swayのソケット[%s]との接続が切れました",
+               "Lost the connection to sway's socket [%s]"},
+    MessageRow{MessageId::SwayUnreadable, "SwayUnreadable", "swayのソケット[%s]の応答を読めません (%s)",
+               "Cannot read the answer of sway's socket [%s] (%s)"},
+    MessageRow{MessageId::WaylandXWaylandOnly, "WaylandXWaylandOnly",
+               "%sではWaylandのウィンドウに届きません。XWaylandのウィンドウだけに表示します",
+               "Under %s, native Wayland windows cannot be reached: Tavrel shows its text in XWayland windows only"},
+    MessageRow{MessageId::WaylandXWaylandOnlyUnnamed, "WaylandXWaylandOnlyUnnamed",
+               "このWaylandデスクトップではWaylandのウィンドウに届きません。XWaylandのウィンドウだけに表示します",
+               "Under this Wayland desktop, native Wayland windows cannot be reached: Tavrel shows its text in "
+               "XWayland windows only"},
+    MessageRow{MessageId::WaylandWithoutX, "WaylandWithoutX",
+               "swayもXサーバーもないWaylandセッションでは、届くウィンドウがありません (DISPLAYが未設定)",
+               "A Wayland session without sway and without an X server: there is no window Tavrel can reach "
+               "(DISPLAY is not set)"},
     // Shared memory; the details name the failed check as a system call's error does.
     MessageRow{MessageId::SharedMemoryOpen, "SharedMemoryOpen", "共有メモリ[%s]を開けません (%s)",
                "Cannot open the shared memory [%s] (%s)"},

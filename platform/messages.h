@@ -49,6 +49,14 @@ enum class MessageId {
   // The X display.
   DisplayOpen,
   DisplayLost,
+  // sway and other Wayland desktops.
+  SwaySocketNotOwn,
+  SwayConnect,
+  SwayLost,
+  SwayUnreadable,
+  WaylandXWaylandOnly,
+  WaylandXWaylandOnlyUnnamed,
+  WaylandWithoutX,
   // Shared memory.
   SharedMemoryOpen,
   SharedMemorySize,
