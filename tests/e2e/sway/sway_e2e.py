@@ -32,11 +32,12 @@ TEXT = "  - AC 87% Charging"  # the default text for the fixture power tree
 # that a "$x" in our text shows whether the command's "$" is taken literally.
 SWAY_CONFIG = """font {font}
 default_border normal
-client.focused #333333 #333333 #ffffff #333333 #333333
-client.focused_inactive #333333 #333333 #ffffff #333333 #333333
-client.unfocused #333333 #333333 #ffffff #333333 #333333
 set $x VARIABLE
 xwayland enable
+"""
+ONE_COLOUR = """client.focused #333333 #333333 #ffffff #333333 #333333
+client.focused_inactive #333333 #333333 #ffffff #333333 #333333
+client.unfocused #333333 #333333 #ffffff #333333 #333333
 """
 # A client whose title follows the lines written to its FIFO (the escape sequence that sets a terminal's
 # title), so that the window renames itself at the scenario's word.
@@ -117,9 +118,10 @@ def read_ppm(path):
 
 
 class HeadlessSway:
-    """A headless sway of user's, with its own runtime folder under home."""
+    """A headless sway of user's, with its own runtime folder under home; its bars in one colour, focused
+    or not, unless sway's own colours are asked for."""
 
-    def __init__(self, user, home, markup=False):
+    def __init__(self, user, home, markup=False, own_colours=False):
         self.user = user
         self.home = home
         self.runtime = os.path.join(home, "run")
@@ -128,7 +130,10 @@ class HeadlessSway:
         self.config = os.path.join(home, "sway.config")
         with open(self.config, "w") as f:
             f.write(SWAY_CONFIG.format(font="pango:monospace 10" if markup else "monospace 10"))
+            if not own_colours:
+                f.write(ONE_COLOUR)
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_RUNTIME_DIR": self.runtime,
+                    "LANG": "C.UTF-8",
                     "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
         self.env.update({k: v for k, v in os.environ.items() if k in harness.SANITIZER_OPTIONS})
         self.log = open(os.path.join(home, "sway.log"), "wb")
@@ -445,17 +450,20 @@ ESCAPING = [
 
 class Escaping(SwayScenario):
     def test_every_text_is_shown_as_written(self):
-        self.foot.focus()
+        # The XWayland window shows the text; foot, which takes any UTF-8 title, is the reference.
+        self.xterm.focus()
         for i, (text, shown) in enumerate(ESCAPING):
             with self.subTest(text=text):
                 script = os.path.join(self.tmp, "caption%d.krv" % i)
                 with open(script, "w", encoding="utf-8") as f:
                     f.write("BEGIN result := %s; END.\n" % korvo_literal(text))
                 proc = self.start(script, "100")
-                self.expect_record([self.foot.id])
-                self.expect_bar_as_own_title(self.foot, self.xterm, "Editor" + shown)
-                proc.send_signal(signal.SIGTERM)
-                self.assertEqual(self.finish(proc)[0], 0)
+                try:
+                    self.expect_record([self.xterm.id])
+                    self.expect_bar_as_own_title(self.xterm, self.foot, "XEditor" + shown)
+                finally:
+                    proc.send_signal(signal.SIGTERM)
+                    self.assertEqual(self.finish(proc)[0], 0)
 
 
 class EscapingWithMarkup(Escaping):
