@@ -355,7 +355,7 @@ class Serving(SwayScenario):
     def test_sigterm_and_a_second_launch_give_the_base_format_back(self):
         self.foot.focus()
         plain = self.sway.bar(self.foot.id)
-        for stop in ("signal", "launch"):
+        for stop in ("signal", "launch", "--stop"):
             with self.subTest(stop=stop):
                 proc = self.start()
                 self.expect_record([self.foot.id])
@@ -363,7 +363,7 @@ class Serving(SwayScenario):
                 if stop == "signal":
                     proc.send_signal(signal.SIGTERM)
                 else:
-                    self.assertEqual(self.finish(self.start())[0], 0)
+                    self.assertEqual(self.finish(self.start(*([stop] if stop == "--stop" else [])))[0], 0)
                 self.assertEqual(self.finish(proc), (0, ""))
                 self.assertEqual(self.record(), set())
                 self.assertEqual(self.sway.bar(self.foot.id), plain)
