@@ -130,6 +130,7 @@ TEST(SwayIpcTest, AnAnswerOutOfTheProtocolIsAnErrorNamingTheSocket) {
 }
 
 TEST(SwayIpcTest, NoSocketIsAnErrorNamingItAndTheCall) {
+  SetMessageLanguage(Language::English);
   try {
     IpcConnection connection("/nonexistent/sway-ipc.sock");
     ADD_FAILURE() << "connected";
