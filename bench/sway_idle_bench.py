@@ -72,18 +72,10 @@ def main():
     desktop = sway.HeadlessSway(user, home)
     proc = bare = None
     try:
-        power = os.path.join(home, "power")
-        for name, files in (("AC", {"type": "Mains", "online": 1}),
-                            ("BAT0", {"type": "Battery", "status": "Charging", "capacity": 87})):
-            os.makedirs(os.path.join(power, name))
-            for file, value in files.items():
-                with open(os.path.join(power, name, file), "w") as f:
-                    f.write("%s\n" % value)
         foot = sway.Client(desktop, "foot", "Editor")
         xterm = sway.Client(desktop, "xterm", "XEditor")
         foot.focus()
-        env = dict(desktop.env, TAVREL_POWER_SUPPLY_DIR=power, XDG_CONFIG_HOME=os.path.join(home, "config"))
-        proc = subprocess.Popen(user.command([tavrel]), env=env, stdin=subprocess.DEVNULL)
+        proc = subprocess.Popen(user.command([tavrel]), env=sway.tavrel_env(desktop, home), stdin=subprocess.DEVNULL)
         bare = subprocess.Popen([bare_loop])
         time.sleep(3)  # past the start-up of both
         before, bare_before, start = schedstat(proc.pid), schedstat(bare.pid), time.monotonic()

@@ -24,19 +24,11 @@ user.own(home)
 desktop = sway.HeadlessSway(user, home, own_colours=True)
 proc = None
 try:
-    power = os.path.join(home, "power")
-    for name, files in (("AC", {"type": "Mains", "online": 1}),
-                        ("BAT0", {"type": "Battery", "status": "Charging", "capacity": 87})):
-        os.makedirs(os.path.join(power, name))
-        for file, value in files.items():
-            with open(os.path.join(power, name, file), "w") as f:
-                f.write("%s\n" % value)
     foot = sway.Client(desktop, "foot", "Editor")
     xterm = sway.Client(desktop, "xterm", "xterm (XWayland)")
     foot.focus()
     plain = desktop.bar(foot.id)
-    env = dict(desktop.env, TAVREL_POWER_SUPPLY_DIR=power, XDG_CONFIG_HOME=os.path.join(home, "config"))
-    proc = subprocess.Popen(user.command([tavrel]), env=env, stdin=subprocess.DEVNULL)
+    proc = subprocess.Popen(user.command([tavrel]), env=sway.tavrel_env(desktop, home), stdin=subprocess.DEVNULL)
     sway.wait_for(lambda: desktop.bar(foot.id) != plain, what="the text in the bar")
     shot = os.path.join(home, "shot.png")
     subprocess.run(user.command(["grim", "-g", "0,0 1280x120", shot]), env=desktop.env, check=True)

@@ -44,6 +44,23 @@ client.unfocused #333333 #333333 #ffffff #333333 #333333
 RETITLE = 'while IFS= read -r t; do printf "\\033]2;%s\\007" "$t"; done < "$1"'
 
 
+def tavrel_env(sway, home):
+    """The environment of a tavrel under sway: a made-up power supply under home (mains online, battery
+    charging at 87%), its configuration folder there too, and English messages."""
+    power = os.path.join(home, "power")
+    for name, files in (("AC", {"type": "Mains", "online": 1}),
+                        ("BAT0", {"type": "Battery", "status": "Charging", "capacity": 87})):
+        os.makedirs(os.path.join(power, name), exist_ok=True)
+        for file, value in files.items():
+            with open(os.path.join(power, name, file), "w") as f:
+                f.write("%s\n" % value)
+    config = os.path.join(home, "config")
+    os.makedirs(os.path.join(config, "tavrel"), exist_ok=True)
+    for folder in (config, os.path.join(config, "tavrel")):
+        sway.user.own(folder)
+    return dict(sway.env, TAVREL_POWER_SUPPLY_DIR=power, XDG_CONFIG_HOME=config, LANG="en_US.UTF-8")
+
+
 class ThrowawayUser:
     """A user of its own for sway when the tests run as root; else the caller itself."""
     made_so_far = 0
@@ -254,12 +271,8 @@ class SwayScenario(unittest.TestCase):
         self.sway = None
         try:
             self.sway = HeadlessSway(self.user, self.tmp, self.MARKUP)
-            self.power = os.path.join(self.tmp, "power")
-            harness.Scenario.set_power(self, online=1, status="Charging", capacity=87)
-            self.config_home = os.path.join(self.tmp, "config")
-            os.makedirs(os.path.join(self.config_home, "tavrel"))
-            self.user.own(self.config_home)
-            self.user.own(os.path.join(self.config_home, "tavrel"))
+            self.tavrel_env = tavrel_env(self.sway, self.tmp)
+            self.config_home = self.tavrel_env["XDG_CONFIG_HOME"]
             self.foot = Client(self.sway, "foot", "Editor")
             self.xterm = Client(self.sway, "xterm", "XEditor")
         except Exception:
@@ -280,23 +293,14 @@ class SwayScenario(unittest.TestCase):
         self.user.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def env(self):
-        env = dict(self.sway.env)
-        env.update(TAVREL_POWER_SUPPLY_DIR=self.power, XDG_CONFIG_HOME=self.config_home, LANG="en_US.UTF-8")
-        return env
-
-    def start(self, *args, env=None):
+    def start(self, *args):
         err = tempfile.TemporaryFile(dir=self.tmp)
-        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=env or self.env(),
+        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=self.tavrel_env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
         self.launches.append((proc, err))
         return proc
 
-    def finish(self, proc, timeout=TIMEOUT):
-        code = proc.wait(timeout=timeout)
-        err = next(e for p, e in self.launches if p is proc)
-        err.seek(0)
-        return code, err.read().decode(errors="replace")
+    finish = harness.Scenario.finish
 
     def record(self):
         """The windows tavrel noted as formatted, from its file in the runtime folder."""

@@ -22,6 +22,7 @@
 #include "platform/linux/sway_formatted_windows.h"
 #include "platform/linux/sway_ipc.h"
 #include "platform/linux/unique_fd.h"
+#include "tests/platform/linux/listening_socket.h"
 
 namespace tavrel::platform {
 namespace {
@@ -34,16 +35,6 @@ class ScriptedSway {
  public:
   ScriptedSway(std::string tree, std::string record_path)
       : tree_(std::move(tree)), record_path_(std::move(record_path)) {
-    char dir[] = "/tmp/tavrel-sway-desktop-XXXXXX";
-    folder_ = ::mkdtemp(dir);
-    path_ = folder_ + "/sway-ipc.sock";
-    listener_ = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path_.c_str(), path_.size());
-    if (::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_.Get(), 4) != 0)
-      ADD_FAILURE() << "cannot listen on " << path_;
     ::pipe(stop_pipe_);
     thread_ = std::thread([this] { Serve(); });
   }
@@ -52,10 +43,8 @@ class ScriptedSway {
     thread_.join();
     ::close(stop_pipe_[0]);
     ::close(stop_pipe_[1]);
-    ::unlink(path_.c_str());
-    ::rmdir(folder_.c_str());
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return listener_.path(); }
 
   void SetTree(std::string tree) {
     std::lock_guard lock(mutex_);
@@ -87,12 +76,12 @@ class ScriptedSway {
     std::vector<UniqueFd> peers;
     std::vector<std::string> buffers;
     for (;;) {
-      std::vector<pollfd> fds{{stop_pipe_[0], POLLIN, 0}, {listener_.Get(), POLLIN, 0}};
+      std::vector<pollfd> fds{{stop_pipe_[0], POLLIN, 0}, {listener_.Fd(), POLLIN, 0}};
       for (const UniqueFd& peer : peers) fds.push_back({peer.Get(), POLLIN, 0});
       if (::poll(fds.data(), fds.size(), -1) < 0) return;
       if (fds[0].revents != 0) return;
       if (fds[1].revents != 0) {
-        peers.emplace_back(::accept(listener_.Get(), nullptr, nullptr));
+        peers.emplace_back(::accept(listener_.Fd(), nullptr, nullptr));
         buffers.emplace_back();
       }
       for (std::size_t i = 2; i < fds.size(); ++i) {
@@ -140,9 +129,7 @@ class ScriptedSway {
   std::mutex mutex_;
   std::string tree_;
   std::string record_path_;
-  std::string folder_;
-  std::string path_;
-  UniqueFd listener_;
+  ListeningSocket listener_;
   int stop_pipe_[2] = {-1, -1};
   int events_fd_ = -1;
   std::set<std::uint64_t> closed_;

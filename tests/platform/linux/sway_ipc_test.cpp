@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/messages.h"
+#include "tests/platform/linux/listening_socket.h"
 
 namespace tavrel::platform::sway {
 namespace {
@@ -24,18 +25,8 @@ namespace {
 class ScriptedPeer {
  public:
   explicit ScriptedPeer(std::vector<std::string> answers) {
-    char dir[] = "/tmp/tavrel-sway-ipc-XXXXXX";
-    folder_ = ::mkdtemp(dir);
-    path_ = folder_ + "/sway-ipc.sock";
-    listener_ = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path_.c_str(), path_.size());
-    if (::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_.Get(), 1) != 0)
-      ADD_FAILURE() << "cannot listen on " << path_;
     thread_ = std::thread([this, answers = std::move(answers)] {
-      const UniqueFd peer(::accept(listener_.Get(), nullptr, nullptr));
+      const UniqueFd peer(::accept(listener_.Fd(), nullptr, nullptr));
       for (const std::string& answer : answers) {
         char header[14];
         if (::recv(peer.Get(), header, sizeof header, MSG_WAITALL) != sizeof header) return;
@@ -50,10 +41,8 @@ class ScriptedPeer {
   }
   ~ScriptedPeer() {
     if (thread_.joinable()) thread_.join();
-    ::unlink(path_.c_str());
-    ::rmdir(folder_.c_str());
   }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return listener_.path(); }
   // Joins the peer and returns the messages it received.
   std::vector<std::string> Received() {
     thread_.join();
@@ -61,9 +50,7 @@ class ScriptedPeer {
   }
 
  private:
-  std::string folder_;
-  std::string path_;
-  UniqueFd listener_;
+  ListeningSocket listener_;
   std::thread thread_;
   std::vector<std::string> received_;
 };
