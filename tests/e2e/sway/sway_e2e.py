@@ -19,6 +19,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -475,8 +476,9 @@ class EscapingWithMarkup(Escaping):
     MARKUP = True
 
 
-class ElsewhereOnWayland(harness.Scenario):
-    """Under another Wayland compositor only XWayland's windows can be reached; a private Xvfb plays XWayland."""
+class WaylandLaunches(harness.Scenario):
+    """Launches of tavrel in a Wayland session; a private Xvfb plays XWayland."""
+    WINDOW_MANAGER = False
 
     def wayland_env(self, **more):
         env = self.env()
@@ -491,24 +493,9 @@ class ElsewhereOnWayland(harness.Scenario):
                               timeout=TIMEOUT)
         return done.returncode, done.stderr.decode(errors="replace")
 
-    def test_xwayland_windows_are_served_and_the_limit_is_said_once(self):
-        for desktop, notice in (("GNOME", "Under GNOME, native Wayland windows cannot be reached: Tavrel shows its "
-                                 "text in XWayland windows only\n"),
-                                (None, "Under this Wayland desktop, native Wayland windows cannot be reached: "
-                                 "Tavrel shows its text in XWayland windows only\n")):
-            with self.subTest(desktop=desktop):
-                w = self.window("Editor")
-                env = self.wayland_env(LANG="en_US.UTF-8")
-                if desktop:
-                    env["XDG_CURRENT_DESKTOP"] = desktop
-                err = tempfile.TemporaryFile(dir=self.tmp)
-                proc = subprocess.Popen([Programs.tavrel], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=err)
-                self.launches.append((proc, err))
-                self.expect_title(w, "Editor" + TEXT)
-                proc.send_signal(signal.SIGTERM)
-                self.assertEqual(self.finish(proc), (0, notice))
-                self.assertEqual(w.title(), "Editor")
+
+class StartRefused(WaylandLaunches):
+    """Launches that end at start with a message; they need no window manager."""
 
     def test_wayland_without_x_and_without_sway_ends_with_a_message(self):
         code, err = self.run_with(self.wayland_env(LANG="en_US.UTF-8"))
@@ -570,7 +557,6 @@ class ElsewhereOnWayland(harness.Scenario):
                     finally:
                         for p in peers:
                             p.close()
-                import threading
                 server = threading.Thread(target=serve)
                 server.start()
                 try:
@@ -582,6 +568,30 @@ class ElsewhereOnWayland(harness.Scenario):
                 self.assertEqual(code, 1)
                 self.assertIn("sway's socket [%s]" % path, err)
                 self.assertIn(why, err)
+
+
+class ElsewhereOnWayland(WaylandLaunches):
+    """Under another Wayland compositor only XWayland's windows can be reached."""
+    WINDOW_MANAGER = True
+
+    def test_xwayland_windows_are_served_and_the_limit_is_said_once(self):
+        for desktop, notice in (("GNOME", "Under GNOME, native Wayland windows cannot be reached: Tavrel shows its "
+                                 "text in XWayland windows only\n"),
+                                (None, "Under this Wayland desktop, native Wayland windows cannot be reached: "
+                                 "Tavrel shows its text in XWayland windows only\n")):
+            with self.subTest(desktop=desktop):
+                w = self.window("Editor")
+                env = self.wayland_env(LANG="en_US.UTF-8")
+                if desktop:
+                    env["XDG_CURRENT_DESKTOP"] = desktop
+                err = tempfile.TemporaryFile(dir=self.tmp)
+                proc = subprocess.Popen([Programs.tavrel], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=err)
+                self.launches.append((proc, err))
+                self.expect_title(w, "Editor" + TEXT)
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(self.finish(proc), (0, notice))
+                self.assertEqual(w.title(), "Editor")
 
 
 if __name__ == "__main__":
