@@ -42,8 +42,7 @@ int RunProgramBlock(const std::vector<std::string>& arguments, caption::TAdtitle
     mem::SetRunning(true);
 
     TBatteryStatus status(*services.power);
-    RefreshContext context{settings, status, overlay, services,
-                           [] { return mem::IsStopRequested() || platform::StopSignalReceived(); }};
+    RefreshContext context{settings, status, overlay, services, &platform::StopRequested};
     if (settings.ScriptMode) {
       RunScriptLoop(context);
     } else {

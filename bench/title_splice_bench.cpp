@@ -10,7 +10,7 @@
 
 #include "caption/title_overlay.h"
 #include "platform/linux/posix_clock.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/x_test_client.h"
 
@@ -24,7 +24,7 @@ void BM_Splice(benchmark::State& state) {
   XTestClient client(x.Display());
   const xcb_window_t editor = client.ShowWindow("Editor");
   client.Activate(editor);
-  tavrel::platform::X11WindowSystem windows(x.Display());
+  tavrel::platform::X11Desktop windows(x.Display());
   tavrel::platform::PosixClock clock;
   tavrel::caption::TAdtitle overlay(windows, clock, {});
   // Two texts taking turns, so that every step is a real splice over the text written before it.

@@ -8,4 +8,7 @@ namespace tavrel::platform {
 // printed: what goes to standard error, line feeds included; empty prints "PROGRAM: MESSAGE".
 void ShowErrorBox(const std::string& program_name, const std::string& message, const std::string& printed = {});
 
+// The dialog alone, each backend's own; returns once it is closed or could not be shown.
+void ShowErrorDialog(const std::string& program_name, const std::string& message);
+
 }  // namespace tavrel::platform

@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tavrel=${TAVREL:-$PWD/build/tavrel}
-. scripts/private-desktop.sh
-start_private_desktop 1024x768
+. scripts/demo-desktop.sh
+start_demo_desktop 1024x768
 
 if grep -qsx Battery /sys/class/power_supply/*/type; then
   echo "Power: this machine's own supplies"

@@ -1,38 +1,30 @@
-# Sourced by the scripts that show Tavrel on a display of their own (demo.sh, screenshot.sh).
-# Gives them a scratch folder $work, a list $pids of the processes they start (ended, last first, when
-# the script exits), a private Xvfb with openbox (start_private_desktop WIDTHxHEIGHT), and a made-up
-# power supply, mains online and the battery charging at 87% (make_power_supply).
+# shellcheck shell=bash
+# Sourced by the scripts that need a private X desktop (demo-desktop.sh, wine-session.sh): the shell's face
+# of tests/support/private_desktop.py, the one starter of private desktops, which the tests use too.
+#   private_desktop_start [--window-manager] [--screen WxHxD]
+#       starts Xvfb on a free display (with openbox managing windows) and exports DISPLAY once it is ready;
+#       fails, with the starter's reason on standard error and nothing left running, when it does not come up
+#   private_desktop_stop
+#       ends the window manager and the server and waits until they are gone; harmless when none runs
+# The starter holds the desktop until its standard input closes, so a script that dies takes it along.
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  # The last started goes first, so that Tavrel ends before its display does.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_private_desktop() {
-  # Xvfb picks a free display and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-  export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+private_desktop_start() {
+  coproc PRIVATE_DESKTOP { exec python3 "${BASH_SOURCE[0]%/*}/../tests/support/private_desktop.py" "$@"; }
+  # shellcheck disable=SC2153 # PRIVATE_DESKTOP_PID comes from coproc
+  private_desktop_pid=$PRIVATE_DESKTOP_PID
+  local reports=${PRIVATE_DESKTOP[0]} display
+  if ! read -r -u "$reports" display; then
+    private_desktop_stop
+    echo "${0##*/}: no private X desktop" >&2
+    return 1
+  fi
+  export DISPLAY=$display
+  unset WAYLAND_DISPLAY
 }
 
-make_power_supply() {
-  export TAVREL_POWER_SUPPLY_DIR=$work/power
-  mkdir -p "$TAVREL_POWER_SUPPLY_DIR/AC" "$TAVREL_POWER_SUPPLY_DIR/BAT0"
-  printf 'Mains\n' >"$TAVREL_POWER_SUPPLY_DIR/AC/type"
-  printf '1\n' >"$TAVREL_POWER_SUPPLY_DIR/AC/online"
-  printf 'Battery\n' >"$TAVREL_POWER_SUPPLY_DIR/BAT0/type"
-  printf 'Charging\n' >"$TAVREL_POWER_SUPPLY_DIR/BAT0/status"
-  printf '87\n' >"$TAVREL_POWER_SUPPLY_DIR/BAT0/capacity"
+private_desktop_stop() {
+  [[ -n ${private_desktop_pid:-} ]] || return 0
+  kill "$private_desktop_pid" 2>/dev/null || true
+  wait "$private_desktop_pid" 2>/dev/null || true
+  private_desktop_pid=""
 }

@@ -14,8 +14,8 @@ for program in "$tavrel" "$client"; do
 done
 scripts/install-deps.sh xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
 
-. scripts/private-desktop.sh
-start_private_desktop 800x400
+. scripts/demo-desktop.sh
+start_demo_desktop 800x400
 unset LANGUAGE LC_ALL LC_MESSAGES LANG
 make_power_supply
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/linux/stop_aware_wait.h"
 #include "platform/linux/sys_error.h"
@@ -33,7 +34,7 @@ class SpawnObject {
   SpawnObject& operator=(const SpawnObject&) = delete;
   // posix_spawn's own error number for a failed set-up, 0 when the object is ready.
   int InitResult() const { return init_result_; }
-  T* get() { return &object_; }
+  T* Get() { return &object_; }
 
  private:
   T object_{};
@@ -60,14 +61,19 @@ class SpawnSetup {
   std::string error_;
 };
 
+// The spawn a failure is named for: with a search of PATH the program is found as posix_spawnp would
+// find it, though the search is ours (FindOnPath).
+const char* SpawnCallName(const SpawnRequest& request) { return request.search_path ? "posix_spawnp" : "posix_spawn"; }
+
+SpawnResult SpawnFailure(std::string error) { return SpawnResult{-1, std::move(error)}; }
+
 }  // namespace
 
 SpawnResult SpawnChild(const SpawnRequest& request) {
-  SpawnResult result;
-  if (request.program.empty() || request.argv.empty()) {
-    result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", ENOENT);
-    return result;
-  }
+  // The search is ours, not posix_spawnp's, which would take an empty PATH entry as the current
+  // directory.
+  const std::string program = request.search_path ? FindOnPath(request.program) : request.program;
+  if (program.empty() || request.argv.empty()) return SpawnFailure(SysCallError(SpawnCallName(request), ENOENT));
 
   // Signals we ignore or block (SIGPIPE, termination signals) must not stay ignored or blocked in the child.
   sigset_t defaults;
@@ -83,53 +89,39 @@ SpawnResult SpawnChild(const SpawnRequest& request) {
   SpawnFileActions actions;
   SpawnSetup setup;
   setup.Then("posix_spawnattr_init", [&] { return attr.InitResult(); })
-      .Then("posix_spawnattr_setsigdefault", [&] { return ::posix_spawnattr_setsigdefault(attr.get(), &defaults); })
-      .Then("posix_spawnattr_setsigmask", [&] { return ::posix_spawnattr_setsigmask(attr.get(), &empty_mask); })
-      .Then("posix_spawnattr_setflags", [&] { return ::posix_spawnattr_setflags(attr.get(), flags); })
+      .Then("posix_spawnattr_setsigdefault", [&] { return ::posix_spawnattr_setsigdefault(attr.Get(), &defaults); })
+      .Then("posix_spawnattr_setsigmask", [&] { return ::posix_spawnattr_setsigmask(attr.Get(), &empty_mask); })
+      .Then("posix_spawnattr_setflags", [&] { return ::posix_spawnattr_setflags(attr.Get(), flags); })
       .Then("posix_spawn_file_actions_init", [&] { return actions.InitResult(); });
   if (request.stdin_from_null) {
     setup.Then("posix_spawn_file_actions_addopen", [&] {
-      return ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      return ::posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     });
   }
   if (request.stdin_fd >= 0) {
     setup.Then("posix_spawn_file_actions_adddup2",
-               [&] { return ::posix_spawn_file_actions_adddup2(actions.get(), request.stdin_fd, STDIN_FILENO); });
+               [&] { return ::posix_spawn_file_actions_adddup2(actions.Get(), request.stdin_fd, STDIN_FILENO); });
   }
   if (request.stdout_fd >= 0) {
     setup.Then("posix_spawn_file_actions_adddup2",
-               [&] { return ::posix_spawn_file_actions_adddup2(actions.get(), request.stdout_fd, STDOUT_FILENO); });
+               [&] { return ::posix_spawn_file_actions_adddup2(actions.Get(), request.stdout_fd, STDOUT_FILENO); });
   }
   // Only the standard descriptors are handed on; nothing of ours (X connection, shared block) leaks.
   setup.Then("posix_spawn_file_actions_addclosefrom_np",
-             [&] { return ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1); });
-  if (!setup.Error().empty()) {
-    result.error = setup.Error();
-    return result;
-  }
+             [&] { return ::posix_spawn_file_actions_addclosefrom_np(actions.Get(), STDERR_FILENO + 1); });
+  if (!setup.Error().empty()) return SpawnFailure(setup.Error());
 
   std::vector<char*> argv;
   argv.reserve(request.argv.size() + 1);
   for (const std::string& arg : request.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  // The search is ours, not posix_spawnp's, which would take an empty PATH entry as the current
-  // directory.
-  const std::string program = request.search_path ? FindOnPath(request.program) : request.program;
-  if (program.empty()) {
-    result.error = SysCallError("posix_spawnp", ENOENT);
-    return result;
-  }
   pid_t pid = -1;
   // glibc reports a failed exec in the child as the spawn's own error, so "cannot start" is never
   // mistaken for an exit status.
-  const int rc = ::posix_spawn(&pid, program.c_str(), actions.get(), attr.get(), argv.data(), environ);
-  if (rc != 0) {
-    result.error = SysCallError(request.search_path ? "posix_spawnp" : "posix_spawn", rc);
-    return result;
-  }
-  result.pid = pid;
-  return result;
+  const int rc = ::posix_spawn(&pid, program.c_str(), actions.Get(), attr.Get(), argv.data(), environ);
+  if (rc != 0) return SpawnFailure(SysCallError(SpawnCallName(request), rc));
+  return SpawnResult{pid, {}};
 }
 
 namespace {

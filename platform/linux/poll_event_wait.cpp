@@ -27,18 +27,18 @@ enum : std::size_t { kStopSlot, kLookSlot, kDisplaySlot, kPowerSlot, kSlots };
 // The X11 desktop reports window changes only while an EWMH window manager runs.
 class X11WindowChanges final : public WindowChangeSource {
  public:
-  explicit X11WindowChanges(X11WindowSystem& desktop) : desktop_(desktop) {}
+  explicit X11WindowChanges(X11Desktop& desktop) : desktop_(desktop) {}
   int ConnectionFd() const override { return desktop_.ConnectionFd(); }
   bool TakeWindowChanges() override { return desktop_.TakeWindowChanges(); }
   bool ReportsWindowChanges() override { return desktop_.FollowsEwmhManager(); }
 
  private:
-  X11WindowSystem& desktop_;
+  X11Desktop& desktop_;
 };
 
 }  // namespace
 
-PollEventWait::PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power)
+PollEventWait::PollEventWait(X11Desktop& desktop, PowerChangeWatch* power)
     : x11_changes_(std::make_unique<X11WindowChanges>(desktop)), desktop_(*x11_changes_), power_(power) {}
 
 PollEventWait::PollEventWait(WindowChangeSource& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}

@@ -8,14 +8,14 @@
 #include "platform/event_wait.h"
 #include "platform/linux/power_change_watch.h"
 #include "platform/linux/window_change_source.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 
 namespace tavrel::platform {
 
 class PollEventWait final : public EventWait {
  public:
   // desktop and power must outlive the wait; power may be null (nothing announces power changes).
-  PollEventWait(X11WindowSystem& desktop, PowerChangeWatch* power);
+  PollEventWait(X11Desktop& desktop, PowerChangeWatch* power);
   PollEventWait(WindowChangeSource& desktop, PowerChangeWatch* power);
 
   Wakening Wait(std::uint32_t milliseconds) override;

@@ -16,7 +16,7 @@
 #include "platform/linux/posix_process_launcher.h"
 #include "platform/linux/sway_desktop.h"
 #include "platform/linux/sway_formatted_windows.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 #include "platform/linux/xwayland_desktop.h"
 
 namespace tavrel::platform {
@@ -33,7 +33,7 @@ Services CreateServices() {
     services.events = std::make_unique<PollEventWait>(static_cast<WindowChangeSource&>(*desktop), power.get());
     services.desktop = std::move(desktop);
   } else {
-    auto x11 = std::make_unique<X11WindowSystem>();
+    auto x11 = std::make_unique<X11Desktop>();
     services.events = std::make_unique<PollEventWait>(*x11, power.get());
     if (choice.kind == DesktopChoice::Kind::kX11) {
       services.desktop = std::move(x11);

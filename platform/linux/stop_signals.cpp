@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <initializer_list>
 #include <mutex>
-#include <utility>
 
 #include "platform/linux/stop_signal_fd.h"
 
@@ -23,11 +22,6 @@ volatile int g_pipe_write = -1;
 // The look signal's pipe, emptied by whoever takes the look.
 int g_look_read = -1;
 volatile int g_look_write = -1;
-
-std::function<bool()>& PolledRequest() {
-  static std::function<bool()> requested;
-  return requested;
-}
 
 extern "C" void OnStopSignal(int) {
   g_stop_requested = 1;
@@ -84,14 +78,6 @@ void TakeLookSignals() {
   char bytes[64];
   while (g_look_read >= 0 && ::read(g_look_read, bytes, sizeof bytes) > 0) {
   }
-}
-
-void SetPolledStopRequest(std::function<bool()> requested) { PolledRequest() = std::move(requested); }
-
-bool StopRequested() {
-  if (StopSignalReceived()) return true;
-  const std::function<bool()>& polled = PolledRequest();
-  return polled && polled();
 }
 
 }  // namespace tavrel::platform

@@ -22,10 +22,6 @@ namespace tavrel::platform {
 
 namespace {
 
-constexpr std::uint32_t kUnknownTime = 0xFFFFFFFF;
-constexpr std::uint8_t kUnknownPercent = 255;
-constexpr std::uint8_t kUnknownLineStatus = 255;
-
 // Readings: what the supplies' files hold, nothing interpreted yet.
 
 enum class Unit { Energy, Charge };  // µWh and µW, or µAh and µA
@@ -262,15 +258,6 @@ std::uint8_t Percent(const std::vector<BatteryReadings>& batteries, const Totals
   return static_cast<std::uint8_t>((sum + count / 2) / count);
 }
 
-std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::vector<BatteryReadings>& batteries) {
-  bool any_status =
-      std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
-  if (percent == kUnknownPercent && !any_status) return kBatteryFlagUnknown;
-  std::uint8_t flag = percent != kUnknownPercent ? ChargeLevelFlags(percent) : 0;
-  if (AnyStatus(batteries, "Charging")) flag |= kBatteryCharging;
-  return flag;
-}
-
 std::uint32_t Seconds(std::optional<double> amount, double rate) {
   if (!amount || *amount < 0) return kUnknownTime;
   double seconds = 3600.0 * *amount / rate;
@@ -280,19 +267,14 @@ std::uint32_t Seconds(std::optional<double> amount, double rate) {
 
 SystemPowerStatus MapReadings(const SupplyReadings& readings) {
   const std::vector<BatteryReadings>& batteries = readings.batteries;
-  SystemPowerStatus s;
-  s.ACLineStatus = LineStatus(readings);
-  s.BatteryLifeTime = kUnknownTime;
-  s.BatteryFullLifeTime = kUnknownTime;
-  s.BatteryTimeToFull = kUnknownTime;
-  if (batteries.empty()) {
-    s.BatteryFlag = kNoSystemBattery;
-    s.BatteryLifePercent = kUnknownPercent;
-    return s;
-  }
+  SystemPowerStatus s = StatusBeforeBatteryFigures(LineStatus(readings), !batteries.empty());
+  if (batteries.empty()) return s;
   Totals totals(batteries);
   s.BatteryLifePercent = Percent(batteries, totals);
-  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, batteries);
+  // A battery's state is known when any battery has a status file.
+  const bool any_status =
+      std::any_of(batteries.begin(), batteries.end(), [](const BatteryReadings& b) { return !b.status.empty(); });
+  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, any_status, AnyStatus(batteries, "Charging"));
   // Life times only while discharging, the time to full only while charging, each with a known rate.
   auto rate = totals.Rate();
   if (!rate || *rate <= 0) return s;

@@ -7,10 +7,6 @@ namespace tavrel::platform {
 
 namespace {
 
-constexpr std::uint32_t kUnknownTime = 0xFFFFFFFF;
-constexpr std::uint8_t kUnknownPercent = 255;
-constexpr std::uint8_t kUnknownLineStatus = 255;
-
 // What the battery's state says about mains power when UPower does not say whether it runs on battery:
 // the same answers as the battery status files of sysfs give.
 struct StateLine {
@@ -38,14 +34,6 @@ std::uint8_t Percent(const std::optional<double>& percentage) {
   return static_cast<std::uint8_t>(std::clamp(std::round(*percentage), 0.0, 100.0));
 }
 
-// Cumulative as on the original platform; 255 only when neither the charge nor the state can be read.
-std::uint8_t BatteryFlagOf(std::uint8_t percent, const std::optional<std::uint32_t>& state) {
-  if (percent == kUnknownPercent && !state) return kBatteryFlagUnknown;
-  std::uint8_t flag = percent != kUnknownPercent ? ChargeLevelFlags(percent) : 0;
-  if (state == kUPowerStateCharging) flag |= kBatteryCharging;
-  return flag;
-}
-
 // UPower's own seconds; 0 and negative mean it does not know.
 std::uint32_t Seconds(const std::optional<std::int64_t>& seconds) {
   if (!seconds || *seconds <= 0 || *seconds >= static_cast<std::int64_t>(kUnknownTime)) return kUnknownTime;
@@ -65,18 +53,11 @@ std::uint32_t Seconds(const std::optional<double>& energy, const std::optional<d
 
 SystemPowerStatus MapUPowerReadings(const UPowerReadings& readings) {
   const bool battery = HasBattery(readings);
-  SystemPowerStatus s;
-  s.ACLineStatus = LineStatus(readings, battery);
-  s.BatteryLifeTime = kUnknownTime;
-  s.BatteryFullLifeTime = kUnknownTime;
-  s.BatteryTimeToFull = kUnknownTime;
-  if (!battery) {
-    s.BatteryFlag = kNoSystemBattery;
-    s.BatteryLifePercent = kUnknownPercent;
-    return s;
-  }
+  SystemPowerStatus s = StatusBeforeBatteryFigures(LineStatus(readings, battery), battery);
+  if (!battery) return s;
   s.BatteryLifePercent = Percent(readings.percentage);
-  s.BatteryFlag = BatteryFlagOf(s.BatteryLifePercent, readings.state);
+  s.BatteryFlag =
+      BatteryFlagOf(s.BatteryLifePercent, readings.state.has_value(), readings.state == kUPowerStateCharging);
   // Life times only while discharging, the time to full only while charging, as with sysfs.
   if (readings.state == kUPowerStateDischarging) {
     s.BatteryLifeTime = Seconds(readings.time_to_empty);

@@ -10,20 +10,10 @@ bool PropertyCache::Apply(const xcb_generic_event_t& event) {
       const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
       return PropertyChanged(e.window, e.atom);
     }
-    case XCB_MAP_NOTIFY: {
-      const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      const auto it = windows_.find(e.window);
-      if (it == windows_.end()) return false;
-      it->second.visible.reset();
-      return true;
-    }
-    case XCB_UNMAP_NOTIFY: {
-      const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-      const auto it = windows_.find(e.window);
-      if (it == windows_.end()) return false;
-      it->second.visible.reset();
-      return true;
-    }
+    case XCB_MAP_NOTIFY:
+      return ForgetVisible(reinterpret_cast<const xcb_map_notify_event_t&>(event).window);
+    case XCB_UNMAP_NOTIFY:
+      return ForgetVisible(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window);
     case XCB_DESTROY_NOTIFY: {
       // The id may be handed out again: nothing known about it may outlive the window.
       const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
@@ -70,6 +60,13 @@ bool PropertyCache::PropertyChanged(xcb_window_t wnd, xcb_atom_t atom) {
     changed = true;
   }
   return changed;
+}
+
+bool PropertyCache::ForgetVisible(xcb_window_t wnd) {
+  const auto it = windows_.find(wnd);
+  if (it == windows_.end()) return false;
+  it->second.visible.reset();
+  return true;
 }
 
 void PropertyCache::SetEwmhManagerRuns(bool runs, xcb_window_t check) {

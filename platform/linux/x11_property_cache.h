@@ -9,18 +9,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/linux/x11_atoms.h"
+
 namespace tavrel::platform::x11 {
 
 class PropertyCache {
  public:
-  // The atoms whose changes matter here.
-  struct Atoms {
-    xcb_atom_t net_supporting_wm_check = XCB_ATOM_NONE;
-    xcb_atom_t net_supported = XCB_ATOM_NONE;
-    xcb_atom_t net_active_window = XCB_ATOM_NONE;
-    xcb_atom_t net_wm_name = XCB_ATOM_NONE;
-    xcb_atom_t wm_state = XCB_ATOM_NONE;
-  };
   struct Title {
     std::string text;  // UTF-8
     bool has_net_wm_name = false;
@@ -63,6 +57,8 @@ class PropertyCache {
   };
 
   bool PropertyChanged(xcb_window_t wnd, xcb_atom_t atom);
+  // A mapping change of wnd: true when its visibility was kept.
+  bool ForgetVisible(xcb_window_t wnd);
 
   xcb_window_t root_;
   Atoms atoms_;

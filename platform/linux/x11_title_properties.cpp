@@ -10,8 +10,6 @@
 namespace tavrel::platform::x11 {
 namespace {
 
-using PropertyReply = XcbReply<xcb_get_property_reply_t>;
-
 // A property is read in pieces of this many 32-bit units. One piece holds a little more than the
 // longest title the overlay splices, so such a title is always read in one request, never pieced
 // together from two versions.

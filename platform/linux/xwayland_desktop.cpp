@@ -8,7 +8,7 @@
 
 namespace tavrel::platform {
 
-XWaylandDesktop::XWaylandDesktop(std::unique_ptr<X11WindowSystem> x11, bool has_x, std::string desktop_name)
+XWaylandDesktop::XWaylandDesktop(std::unique_ptr<X11Desktop> x11, bool has_x, std::string desktop_name)
     : x11_(std::move(x11)), has_x_(has_x), desktop_name_(std::move(desktop_name)) {}
 
 void XWaylandDesktop::Open() {

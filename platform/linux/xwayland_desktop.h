@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 #include "platform/services.h"
 
 namespace tavrel::platform {
@@ -14,7 +14,7 @@ class XWaylandDesktop final : public Desktop {
  public:
   // x11: the X11 desktop; has_x: whether the session names an X server at all. desktop_name: the
   // compositor's name from XDG_CURRENT_DESKTOP, or empty.
-  XWaylandDesktop(std::unique_ptr<X11WindowSystem> x11, bool has_x, std::string desktop_name);
+  XWaylandDesktop(std::unique_ptr<X11Desktop> x11, bool has_x, std::string desktop_name);
 
   void Open() override;
   void RepairTitles() override { x11_->RepairTitles(); }
@@ -36,7 +36,7 @@ class XWaylandDesktop final : public Desktop {
   void ProcessMessages() override { x11_->ProcessMessages(); }
 
  private:
-  std::unique_ptr<X11WindowSystem> x11_;
+  std::unique_ptr<X11Desktop> x11_;
   bool has_x_;
   std::string desktop_name_;
   bool told_ = false;

@@ -9,6 +9,8 @@ namespace tavrel::platform {
 
 // The manual-reset event set with every stop request; nullptr before InstallStopSignalHandlers.
 HANDLE StopEvent();
+// Makes the stop request as the console's control events and a polite close do; from any thread.
+void SignalStop();
 
 enum class WaitEnd { kReady, kStopped, kTimedOut };
 

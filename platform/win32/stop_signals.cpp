@@ -1,13 +1,12 @@
 // Requests to end, turned into a stop request that the refresh loop polls: Ctrl-C, Ctrl-Break and the
 // closing of a console; the end of the session; and a polite close (WM_CLOSE, as "taskkill" without /F
-// sends it) to the process's hidden listener window.
+// sends it) to the process's hidden listener window. A WM_QUIT to the thread that reads the program's
+// messages is the same request (thread_messages.cpp).
 #include "platform/stop_signals.h"
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 #include "platform/win32/stop_aware_wait.h"
 #include "platform/win32/unique_handle.h"
@@ -21,16 +20,6 @@ std::atomic<bool> g_stop_requested{false};
 // and kept for the life of the process.
 HANDLE g_stop_event = nullptr;
 
-void RequestStop() {
-  g_stop_requested = true;
-  if (g_stop_event != nullptr) ::SetEvent(g_stop_event);
-}
-
-std::function<bool()>& PolledRequest() {
-  static std::function<bool()> requested;
-  return requested;
-}
-
 // After these the system ends the process once the handler returns: give the refresh loop time to take
 // its text out of the caption and end the process itself (the system allows about five seconds).
 constexpr DWORD kGraceMilliseconds = 4000;
@@ -40,7 +29,7 @@ void WaitForCleanEnd() {
 }
 
 BOOL WINAPI ConsoleControl(DWORD event) {
-  RequestStop();
+  SignalStop();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) WaitForCleanEnd();
   return TRUE;
 }
@@ -53,12 +42,12 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wparam, LPARAM l
       return TRUE;
     case WM_ENDSESSION:
       if (wparam) {
-        RequestStop();
+        SignalStop();
         WaitForCleanEnd();
       }
       return 0;
     case WM_CLOSE:
-      RequestStop();
+      SignalStop();
       return 0;
     default:
       return ::DefWindowProcA(window, message, wparam, lparam);
@@ -108,16 +97,13 @@ void InstallStopSignalHandlers() {
   });
 }
 
+void SignalStop() {
+  g_stop_requested = true;
+  if (g_stop_event != nullptr) ::SetEvent(g_stop_event);
+}
+
 bool StopSignalReceived() { return g_stop_requested; }
 
 HANDLE StopEvent() { return g_stop_event; }
-
-void SetPolledStopRequest(std::function<bool()> requested) { PolledRequest() = std::move(requested); }
-
-bool StopRequested() {
-  if (StopSignalReceived()) return true;
-  const std::function<bool()>& polled = PolledRequest();
-  return polled && polled();
-}
 
 }  // namespace tavrel::platform

@@ -6,57 +6,50 @@
 
 namespace tavrel::platform {
 
-class UniqueHandle {
+// Owns one pointer-like value that Traits::Release gives back to the system; nullptr means none.
+template <typename Traits>
+class UniqueSystemObject {
  public:
-  UniqueHandle() = default;
-  // Takes h; both null and INVALID_HANDLE_VALUE mean "no handle".
-  explicit UniqueHandle(HANDLE h) : handle_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+  using Value = typename Traits::Value;
+
+  UniqueSystemObject() = default;
+  explicit UniqueSystemObject(Value value) : value_(Traits::Adopt(value)) {}
+  ~UniqueSystemObject() { Reset(); }
+  UniqueSystemObject(UniqueSystemObject&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+  UniqueSystemObject& operator=(UniqueSystemObject&& other) noexcept {
     if (this != &other) {
       Reset();
-      handle_ = std::exchange(other.handle_, nullptr);
+      value_ = std::exchange(other.value_, nullptr);
     }
     return *this;
   }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueSystemObject(const UniqueSystemObject&) = delete;
+  UniqueSystemObject& operator=(const UniqueSystemObject&) = delete;
 
-  HANDLE Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
+  Value Get() const { return value_; }
+  explicit operator bool() const { return value_ != nullptr; }
   void Reset() {
-    if (handle_ != nullptr) ::CloseHandle(std::exchange(handle_, nullptr));
+    if (value_ != nullptr) Traits::Release(std::exchange(value_, nullptr));
   }
 
  private:
-  HANDLE handle_ = nullptr;
+  Value value_ = nullptr;
 };
 
-class UniqueMapView {
- public:
-  UniqueMapView() = default;
-  explicit UniqueMapView(void* view) : view_(view) {}
-  ~UniqueMapView() { Reset(); }
-  UniqueMapView(UniqueMapView&& other) noexcept : view_(std::exchange(other.view_, nullptr)) {}
-  UniqueMapView& operator=(UniqueMapView&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      view_ = std::exchange(other.view_, nullptr);
-    }
-    return *this;
-  }
-  UniqueMapView(const UniqueMapView&) = delete;
-  UniqueMapView& operator=(const UniqueMapView&) = delete;
-
-  void* Get() const { return view_; }
-  explicit operator bool() const { return view_ != nullptr; }
-  void Reset() {
-    if (view_ != nullptr) ::UnmapViewOfFile(std::exchange(view_, nullptr));
-  }
-
- private:
-  void* view_ = nullptr;
+struct KernelHandleTraits {
+  using Value = HANDLE;
+  // Both null and INVALID_HANDLE_VALUE mean "no handle": the calls answer failure either way.
+  static HANDLE Adopt(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
+  static void Release(HANDLE handle) { ::CloseHandle(handle); }
 };
+
+struct MapViewTraits {
+  using Value = void*;
+  static void* Adopt(void* view) { return view; }
+  static void Release(void* view) { ::UnmapViewOfFile(view); }
+};
+
+using UniqueHandle = UniqueSystemObject<KernelHandleTraits>;
+using UniqueMapView = UniqueSystemObject<MapViewTraits>;
 
 }  // namespace tavrel::platform

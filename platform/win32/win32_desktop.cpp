@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/win32/thread_messages.h"
 #include "platform/win32/win32_title_record.h"
 #include "platform/win32/windows_api.h"
 
@@ -83,17 +84,6 @@ void Win32Desktop::SetSplicedWindowText(WindowHandle wnd, std::string_view prefi
 
 void Win32Desktop::RepairTitles() { RepairTitleRecords(); }
 
-void Win32Desktop::ProcessMessages() {
-  MSG message{};
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Not ours to act on: left for whoever runs the thread's own loop.
-      ::PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
-  }
-}
+void Win32Desktop::ProcessMessages() { DispatchThreadMessages(); }
 
 }  // namespace tavrel::platform

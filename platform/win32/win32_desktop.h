@@ -31,8 +31,8 @@ class Win32Desktop : public Desktop {
                             std::string_view suffix) override;
   void RepairTitles() override;
 
-  // Peeks and dispatches what is queued for this thread; the answers of windows that did not take a
-  // write come in here.
+  // Peeks and dispatches what is queued for this thread (thread_messages.h, a WM_QUIT included); the
+  // answers of windows that did not take a write come in here.
   void ProcessMessages() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "platform/stop_signals.h"
 #include "platform/win32/stop_aware_wait.h"
+#include "platform/win32/thread_messages.h"
 
 namespace tavrel::platform {
 namespace {
@@ -12,17 +13,6 @@ bool g_windows_changed = false;
 void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
   // A name change of the window itself, not of one of its parts (a button, a list item).
   if (event == EVENT_SYSTEM_FOREGROUND || (object == OBJID_WINDOW && child == CHILDID_SELF)) g_windows_changed = true;
-}
-
-// Dispatches what is queued for this thread; the hook's callbacks run in here. A quit message is not
-// ours to act on: the thread has no loop of its own to end.
-void DrainMessages() {
-  MSG message{};
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
-  }
 }
 
 }  // namespace
@@ -65,7 +55,7 @@ Wakening Win32EventWait::Wait(std::uint32_t milliseconds) {
   HANDLE handles[2] = {timer_.Get(), StopEvent()};
   const DWORD count = handles[1] != nullptr ? 2 : 1;
   for (;;) {
-    DrainMessages();
+    DispatchThreadMessages();
     Wakening woke;
     woke.stop = StopSignalReceived();
     woke.windows_changed = g_windows_changed;

@@ -10,7 +10,7 @@ bool Win32PowerSource::GetSystemPowerStatus(SystemPowerStatus& status) {
   status.BatteryLifePercent = system.BatteryLifePercent;
   status.BatteryLifeTime = system.BatteryLifeTime;
   status.BatteryFullLifeTime = system.BatteryFullLifeTime;
-  status.BatteryTimeToFull = 0xFFFFFFFF;  // GetSystemPowerStatus has no time to full
+  status.BatteryTimeToFull = kUnknownTime;  // GetSystemPowerStatus has no time to full
   return true;
 }
 

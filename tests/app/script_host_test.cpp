@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/power_source.h"
+#include "tests/support/fake_clock.h"
 
 namespace tavrel {
 namespace {
@@ -20,13 +21,6 @@ class FakePower : public platform::PowerSource {
   }
 };
 
-class FakeClock : public platform::Clock {
- public:
-  std::uint32_t tick = 0;
-  void Sleep(std::uint32_t) override {}
-  std::uint32_t TickCount() override { return tick; }
-};
-
 // The published integers as the script sees them, read back through the interpreter.
 std::vector<std::int64_t> Published(ScriptHost& host) {
   std::vector<std::int64_t> values;
@@ -36,9 +30,9 @@ std::vector<std::int64_t> Published(ScriptHost& host) {
   return values;
 }
 
-struct HostFixture : testing::Test {
+struct HostFixture : ::testing::Test {
   FakePower power;
-  FakeClock clock;
+  testing::FakeClock clock;
   TBatteryStatus status{power};
 
   ScriptHost MakeHost(std::vector<std::string> source) { return ScriptHost(std::move(source), {}); }
@@ -112,7 +106,7 @@ TEST_F(HostFixture, PrintIsDeclaredWithItsPrototype) {
 }
 
 TEST(ScriptSource, LinesEndAtCrLfLoneCrOrLoneLfAndNulEndsTheText) {
-  const std::string path = testing::TempDir() + "/script_source_test.krv";
+  const std::string path = ::testing::TempDir() + "/script_source_test.krv";
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   const char bytes[] = "a\r\nb\rc\n\nd\0e";

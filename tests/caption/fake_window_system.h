@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/window_system.h"
+#include "tests/support/fake_clock.h"
 
 namespace tavrel::caption::testing {
 
@@ -131,18 +131,6 @@ class FakeWindowSystem : public platform::WindowSystem {
   platform::WindowHandle foreground_ = platform::kNoWindow;
 };
 
-// Records the pauses instead of waiting.
-class FakeClock : public platform::Clock {
- public:
-  std::vector<std::uint32_t> sleeps;
-  void Sleep(std::uint32_t milliseconds) override {
-    sleeps.push_back(milliseconds);
-    now_ += milliseconds;
-  }
-  std::uint32_t TickCount() override { return now_; }
-
- private:
-  std::uint32_t now_ = 0;
-};
+using tavrel::testing::FakeClock;
 
 }  // namespace tavrel::caption::testing

@@ -8,7 +8,7 @@
 #include "caption/title_overlay.h"
 #include "platform/errors.h"
 #include "platform/linux/posix_clock.h"
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/x_test_client.h"
 
@@ -36,7 +36,7 @@ class OverlayOnXTest : public ::testing::TestWithParam<WindowManager> {
 
   PrivateXServer server{GetParam()};
   XTestClient client{server.Display()};
-  platform::X11WindowSystem windows{server.Display()};
+  platform::X11Desktop windows{server.Display()};
   platform::PosixClock clock;
 };
 

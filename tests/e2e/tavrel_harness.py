@@ -8,13 +8,15 @@ A scenario file subclasses Scenario and calls main(). Its command line:
 """
 import argparse
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_desktop import PrivateDesktop  # noqa: E402
 
 TIMEOUT = 30.0  # generous: the tests share two cores with parallel builds and tests
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
@@ -46,93 +48,13 @@ def wait_for_quietly(predicate, timeout):
         return False
 
 
-class PrivateXServer:
-    """A private Xvfb on a free display (-displayfd), optionally with openbox."""
-
-    def __init__(self, home, window_manager):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.xvfb.kill()
-                raise RuntimeError("Xvfb did not report a display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "DISPLAY": self.display}
-        # A sanitizer build's programs report as the caller asked.
-        self.env.update({k: v for k, v in os.environ.items() if k in SANITIZER_OPTIONS})
-        self.wm = None
-        if window_manager:
-            try:
-                self._start_openbox(home)
-            except Exception:
-                self.close()
-                raise
-
-    def _start_openbox(self, home):
-        """Starts openbox and waits until it manages windows; a start that fails or stalls is retried once.
-        Each start gets the whole timeout: on a loaded machine openbox may take many seconds and still come
-        up, and killing it then only starts the wait again."""
-        log_path = os.path.join(home, "openbox.log")
-        for _ in range(2):
-            with open(log_path, "ab") as log:
-                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-                                           stdout=log, stderr=log)
-            if self._wm_manages_windows(TIMEOUT):
-                return
-            self.wm.kill()
-            self.wm.wait()
-        with open(log_path, errors="replace") as log:
-            raise RuntimeError("openbox did not start on %s: %s" % (self.display, log.read()[-2000:]))
-
-    def _wm_manages_windows(self, timeout):
-        """Whether openbox came to manage windows within timeout. It announces itself first, with a check
-        window that names itself (an openbox killed before leaves its root property behind, naming a window
-        that is gone), and only then takes windows on: a probe window must get managed."""
-        deadline = time.monotonic() + timeout
-        wait_for_quietly(lambda: self.wm.poll() is not None or self._wm_announced(), timeout)
-        if self.wm.poll() is not None or not self._wm_announced():
-            return False
-        probe = Window(self.env, "probe")
-        try:
-            wait_for_quietly(lambda: self.wm.poll() is not None or probe.managed(),
-                             max(0.0, deadline - time.monotonic()))
-            return self.wm.poll() is None and probe.managed()
-        finally:
-            probe.close()
-
-    def _wm_check_window(self, *where):
-        """The window that _NET_SUPPORTING_WM_CHECK names on where (xprop's -root or -id ID), or None."""
-        out = subprocess.run(["xprop", *where, "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                             capture_output=True, text=True).stdout
-        return out.rsplit("#", 1)[1].strip() if "window id #" in out else None
-
-    def _wm_announced(self):
-        check = self._wm_check_window("-root")
-        return check is not None and self._wm_check_window("-id", check) == check
-
-    def kill(self):
-        self.xvfb.kill()
-        self.xvfb.wait()
-
-    def close(self):
-        for proc in (self.wm, self.xvfb):
-            if proc and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+def private_desktop(home, window_manager):
+    """A private Xvfb (optionally with openbox) whose programs see only PATH, HOME=home and the sanitizer
+    options the caller was given."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home}
+    # A sanitizer build's programs report as the caller asked.
+    env.update({k: v for k, v in os.environ.items() if k in SANITIZER_OPTIONS})
+    return PrivateDesktop(window_manager, env=env, timeout=TIMEOUT)
 
 
 class Window:
@@ -227,7 +149,7 @@ class Scenario(unittest.TestCase):
         os.makedirs(self.runtime, mode=0o700)
         self.set_power(online=1, status="Charging", capacity=87)
         try:
-            self.x = PrivateXServer(self.tmp, self.WINDOW_MANAGER)
+            self.x = private_desktop(self.tmp, self.WINDOW_MANAGER)
         except Exception:
             shutil.rmtree(self.tmp, ignore_errors=True)
             raise
@@ -268,16 +190,25 @@ class Scenario(unittest.TestCase):
 
     def another_server(self):
         """A second private X server of the same user, with a window manager when the first has one."""
-        server = PrivateXServer(self.tmp, self.WINDOW_MANAGER)
+        server = private_desktop(self.tmp, self.WINDOW_MANAGER)
         self.more_servers.append(server)
         return server
 
     def window(self, title, wm_name_only=False, server=None, latin1=False):
         """A test window on server (the scenario's first by default)."""
         server = server or self.x
-        w = Window(server.env, title, wm_name_only, managed=server.wm is not None, latin1=latin1)
+        w = Window(server.env, title, wm_name_only, managed=server.has_window_manager, latin1=latin1)
         self.windows.append(w)
         return w
+
+    def spliced(self, title, text, *args):
+        """An active test window titled title and a launch of tavrel with args that has put text into its
+        title: (window, launch)."""
+        w = self.window(title)
+        w.activate()
+        proc = self.start(*args)
+        self.expect_title(w, title + text)
+        return w, proc
 
     def start(self, *args, display=None, locale=None):
         """Launches tavrel with args (and the locale variables of the dict locale); its standard error is

@@ -62,14 +62,7 @@ void BusImpostor::SendPropertiesChanged(const std::string& destination, const st
   Message signal(raw, sd_bus_message_unref);
   if (r >= 0 && !destination.empty()) r = sd_bus_message_set_destination(raw, destination.c_str());
   if (r >= 0) r = sd_bus_message_append(raw, "s", interface.c_str());
-  if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "{sv}");
-  for (const MockProperty& p : changed) {
-    if (r >= 0) r = sd_bus_message_open_container(raw, 'e', "sv");
-    if (r >= 0) r = sd_bus_message_append(raw, "s", p.name.c_str());
-    if (r >= 0) r = AppendVariant(raw, p);
-    if (r >= 0) r = sd_bus_message_close_container(raw);
-  }
-  if (r >= 0) r = sd_bus_message_close_container(raw);
+  if (r >= 0) r = AppendProperties(raw, changed);
   if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "s");
   for (const std::string& name : invalidated) {
     if (r >= 0) r = sd_bus_message_append(raw, "s", name.c_str());

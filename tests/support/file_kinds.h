@@ -117,25 +117,24 @@ inline std::string WriteBytes(const fs::path& path, std::size_t size) {
   return path.string();
 }
 
+// path as a link to a regular file of ten bytes beside it: a symbolic one or a hard one.
+inline std::string LinkToRegular(const fs::path& path, const fs::path& dir, bool hard) {
+  WriteBytes(dir / "real", 10);
+  if (hard) {
+    fs::create_hard_link(dir / "real", path);
+  } else {
+    fs::create_symlink(dir / "real", path);
+  }
+  return path.string();
+}
+
 // The kinds both readers meet; the sizes around each one's limit come separately.
 inline std::vector<FileKindCase> CommonKinds() {
   using Holder = std::unique_ptr<LongCommandLine>;
   return {
       {"Regular", [](const fs::path& p, const fs::path&, Holder&) { return WriteBytes(p, 10); }, "read"},
-      {"Symlink",
-       [](const fs::path& p, const fs::path& d, Holder&) {
-         WriteBytes(d / "real", 10);
-         fs::create_symlink(d / "real", p);
-         return p.string();
-       },
-       "read"},
-      {"HardLink",
-       [](const fs::path& p, const fs::path& d, Holder&) {
-         WriteBytes(d / "real", 10);
-         fs::create_hard_link(d / "real", p);
-         return p.string();
-       },
-       "read"},
+      {"Symlink", [](const fs::path& p, const fs::path& d, Holder&) { return LinkToRegular(p, d, false); }, "read"},
+      {"HardLink", [](const fs::path& p, const fs::path& d, Holder&) { return LinkToRegular(p, d, true); }, "read"},
       {"Fifo",
        [](const fs::path& p, const fs::path&, Holder&) {
          EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);

@@ -23,8 +23,7 @@ constexpr const char* kDaemonPath = "/org/freedesktop/UPower";
 constexpr const char* kDevicePath = "/org/freedesktop/UPower/devices/DisplayDevice";
 constexpr const char* kMockInterface = "org.freedesktop.DBus.Mock";
 
-}  // namespace
-
+// Appends p's value to m as a variant of its type; negative on failure.
 int AppendVariant(sd_bus_message* m, const MockProperty& p) {
   struct Appender {
     sd_bus_message* m;
@@ -35,6 +34,19 @@ int AppendVariant(sd_bus_message* m, const MockProperty& p) {
     int operator()(const std::string& s) const { return sd_bus_message_append(m, "v", "s", s.c_str()); }
   };
   return std::visit(Appender{m}, p.value);
+}
+
+}  // namespace
+
+int AppendProperties(sd_bus_message* m, const std::vector<MockProperty>& properties) {
+  int r = sd_bus_message_open_container(m, 'a', "{sv}");
+  for (const MockProperty& p : properties) {
+    if (r >= 0) r = sd_bus_message_open_container(m, 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(m, "s", p.name.c_str());
+    if (r >= 0) r = AppendVariant(m, p);
+    if (r >= 0) r = sd_bus_message_close_container(m);
+  }
+  return r >= 0 ? sd_bus_message_close_container(m) : r;
 }
 
 UPowerMock::UPowerMock(const std::string& address, const std::filesystem::path& log) : bus_(ConnectTestBus(address)) {
@@ -78,14 +90,7 @@ void UPowerMock::SetDisplayDevice(const std::vector<MockProperty>& properties) {
       sd_bus_message_new_method_call(bus_.get(), &raw, kService, kDaemonPath, kMockInterface, "SetDeviceProperties");
   std::unique_ptr<sd_bus_message, sd_bus_message* (*)(sd_bus_message*)> call(raw, sd_bus_message_unref);
   if (r >= 0) r = sd_bus_message_append(raw, "o", kDevicePath);
-  if (r >= 0) r = sd_bus_message_open_container(raw, 'a', "{sv}");
-  for (const MockProperty& p : properties) {
-    if (r >= 0) r = sd_bus_message_open_container(raw, 'e', "sv");
-    if (r >= 0) r = sd_bus_message_append(raw, "s", p.name.c_str());
-    if (r >= 0) r = AppendVariant(raw, p);
-    if (r >= 0) r = sd_bus_message_close_container(raw);
-  }
-  if (r >= 0) r = sd_bus_message_close_container(raw);
+  if (r >= 0) r = AppendProperties(raw, properties);
   if (r >= 0) r = sd_bus_call(bus_.get(), raw, 0, &error, nullptr);
   CheckBusCall(r, error, "setting the display device");
 }

@@ -21,8 +21,8 @@ struct MockProperty {
   std::variant<bool, std::uint32_t, std::int64_t, double, std::string> value;
 };
 
-// Appends p's value to m as a variant of its type; negative on failure.
-int AppendVariant(sd_bus_message* m, const MockProperty& p);
+// Appends the properties to m as a dictionary of variants (a{sv}); negative on failure.
+int AppendProperties(sd_bus_message* m, const std::vector<MockProperty>& properties);
 
 class UPowerMock {
  public:

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace tavrel::testing {
@@ -17,15 +16,6 @@ template <class T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 XTestClient::XTestClient(const std::string& display) {
   int screen = 0;

@@ -3,19 +3,15 @@
 // activates them, and reads properties back. Talks to the server over its own connection.
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tavrel::testing {
+#include "tests/support/wait_until.h"
 
-// Polls condition until it holds or timeout passes; returns its last value.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+namespace tavrel::testing {
 
 class XTestClient {
  public:

@@ -13,6 +13,7 @@
 #include <future>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/linux/dialog_client.h"
 #include "tests/e2e/dialogs/x_tools.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/wait_until.h"
 
 namespace tavrel::e2e {
 namespace {
@@ -108,6 +110,49 @@ class DialogsOnX : public ::testing::Test {
   PrivateXServer x_{PrivateXServer::WindowManager::kOpenbox};
   ScopedDisplay display_{x_.Display().c_str()};
   DialogClient client_;
+};
+
+// The error box caller (error_box_caller.cpp) showing message, its standard error kept in the artifact
+// file err_name; killed and reaped if the test leaves before it has ended.
+class ErrorBoxCall {
+ public:
+  ErrorBoxCall(const std::string& message, const std::string& err_name) : err_(kArtifacts / err_name) {
+    fs::create_directories(kArtifacts);
+    const platform::UniqueFd err_fd(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (err_fd.Get() < 0) throw std::runtime_error("open " + err_.string());
+    platform::SpawnRequest request;
+    request.program = ERROR_BOX_CALLER_PATH;
+    request.argv = {"error_box_caller", message};
+    request.stdin_from_null = true;
+    // The caller's standard error goes to the file: duplicate it over stdout and let the caller swap.
+    request.stdout_fd = err_fd.Get();
+    const auto caller = platform::SpawnChild(request);
+    if (caller.pid <= 0) throw std::runtime_error(caller.error);
+    pid_ = caller.pid;
+  }
+  ~ErrorBoxCall() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ErrorBoxCall(const ErrorBoxCall&) = delete;
+  ErrorBoxCall& operator=(const ErrorBoxCall&) = delete;
+
+  // Its wait status once it has ended within limit; nothing while it runs.
+  std::optional<int> Ended(std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!testing::WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit, 100ms)) return {};
+    pid_ = -1;
+    return status;
+  }
+  std::string Printed() const {
+    std::ifstream in(err_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path err_;
+  pid_t pid_ = -1;
 };
 
 // ---- Message box ----
@@ -265,41 +310,18 @@ TEST_F(DialogsOnX, EnglishOkAndCancelAnswerToTheirAccessKeys) {
 // ---- Error box ----
 
 TEST_F(DialogsOnX, ErrorBoxPrintsFirstThenWaitsUntilClosed) {
-  const fs::path err = kArtifacts / "error-box-stderr.txt";
-  fs::create_directories(kArtifacts);
-  const platform::UniqueFd err_fd(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  ASSERT_GE(err_fd.Get(), 0);
-  platform::SpawnRequest request;
-  request.program = ERROR_BOX_CALLER_PATH;
-  request.argv = {"error_box_caller", "スクリプトの実行に失敗しました"};
-  request.stdin_from_null = true;
-  // The caller's standard error goes to the file: duplicate it over stdout and let the caller swap.
-  request.stdout_fd = err_fd.Get();
-  const auto caller = platform::SpawnChild(request);
-  ASSERT_GT(caller.pid, 0) << caller.error;
-
+  ErrorBoxCall caller("スクリプトの実行に失敗しました", "error-box-stderr.txt");
   const std::string window = WaitForWindow("tavrel");
   ASSERT_FALSE(window.empty()) << "no error box titled tavrel";
   Screenshot("error-box");
-  std::ifstream in(err);
-  std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(printed, "tavrel: スクリプトの実行に失敗しました\n");
-  int status = 0;
-  EXPECT_EQ(::waitpid(caller.pid, &status, WNOHANG), 0) << "the caller ended before the box was closed";
+  EXPECT_EQ(caller.Printed(), "tavrel: スクリプトの実行に失敗しました\n");
+  EXPECT_FALSE(caller.Ended(0ms)) << "the caller ended before the box was closed";
 
   Key(window, "Return");
-  pid_t ended = 0;
-  for (int i = 0; i < 150 && ended == 0; ++i) {
-    ended = ::waitpid(caller.pid, &status, WNOHANG);
-    if (ended == 0) std::this_thread::sleep_for(100ms);
-  }
-  if (ended == 0) {
-    ::kill(caller.pid, SIGKILL);
-    ::waitpid(caller.pid, &status, 0);
-    FAIL() << "the caller did not end after the box was closed";
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::optional<int> status = caller.Ended(15s);
+  ASSERT_TRUE(status) << "the caller did not end after the box was closed";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 // ---- Without a window manager the boxes still take the keyboard ----
@@ -359,33 +381,12 @@ TEST(DialogsWithoutDisplay, CompanionAnswersHelpAndVersionWithoutOne) {
 }
 
 TEST(DialogsWithoutDisplay, ErrorBoxIsOnlyPrinted) {
-  const fs::path err = kArtifacts / "error-box-without-display-stderr.txt";
-  fs::create_directories(kArtifacts);
-  const platform::UniqueFd err_fd(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  ASSERT_GE(err_fd.Get(), 0);
   ScopedDisplay scoped(nullptr);
-  platform::SpawnRequest request;
-  request.program = ERROR_BOX_CALLER_PATH;
-  request.argv = {"error_box_caller", "message"};
-  request.stdin_from_null = true;
-  request.stdout_fd = err_fd.Get();
-  const auto caller = platform::SpawnChild(request);
-  ASSERT_GT(caller.pid, 0) << caller.error;
-  int status = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 100 && ended == 0; ++i) {
-    ended = ::waitpid(caller.pid, &status, WNOHANG);
-    if (ended == 0) std::this_thread::sleep_for(100ms);
-  }
-  if (ended == 0) {
-    ::kill(caller.pid, SIGKILL);
-    ::waitpid(caller.pid, &status, 0);
-    FAIL() << "the caller waited for a box that cannot be shown";
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::ifstream in(err);
-  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(printed, "tavrel: message\n");
+  ErrorBoxCall caller("message", "error-box-without-display-stderr.txt");
+  const std::optional<int> status = caller.Ended(10s);
+  ASSERT_TRUE(status) << "the caller waited for a box that cannot be shown";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(caller.Printed(), "tavrel: message\n");
 }
 
 TEST(DialogsWithoutDisplay, MissingCompanionGivesFailureValues) {

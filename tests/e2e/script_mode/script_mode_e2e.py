@@ -30,10 +30,7 @@ class ScriptMode(harness.Scenario):
             "  IF FGCharging THEN result := result + ' +';\n"
             "  result := result + ']';\n"
             "END.\n")
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start(script, "200")
-        self.expect_title(editor, "Editor [87% +]")
+        editor, proc = self.spliced("Editor", " [87% +]", script, "200")
         self.set_power(online=0, status="Discharging", capacity=44)
         self.expect_title(editor, "Editor [44%]")
         # A second launch stops the script-mode copy and every title is as it was.
@@ -46,10 +43,7 @@ class ScriptMode(harness.Scenario):
             "  result := ' x';\n"
             "  IF SLifePer < 50 THEN result := IntToStr(SLifePer div 0);\n"
             "END.\n")
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start(script)
-        self.expect_title(editor, "Editor x")
+        editor, proc = self.spliced("Editor", " x", script)
         self.set_power(online=0, status="Discharging", capacity=45)
         # The message waits in an error box titled with the program's name until the user closes it; the
         # text is out of the title before the box shows.

@@ -193,10 +193,7 @@ class OneCopy(harness.Scenario):
 
     def test_a_look_signal_without_a_stop_request_changes_nothing(self):
         """The look signal only asks the copy to read its block; the stop request there decides."""
-        editor = self.window("Editor")
-        editor.activate()
-        copy = self.start()
-        self.expect_title(editor, "Editor" + TEXT)
+        editor, copy = self.spliced("Editor", TEXT)
         claim = self.claim_path(self.x.display)
         self.assertEqual(claim_holder(claim), copy.pid)
         # A look signal alone, with no stop request, changes nothing.

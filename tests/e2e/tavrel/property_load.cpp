@@ -15,24 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/tavrel/x_line_client.h"
+
 namespace {
 
-xcb_connection_t* g_conn;
-
-xcb_atom_t Atom(const std::string& name) {
-  auto cookie = xcb_intern_atom(g_conn, 0, static_cast<uint16_t>(name.size()), name.c_str());
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(g_conn, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-void Sync() { std::free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)); }
+using tavrel::e2e::Atom;
+using tavrel::e2e::g_conn;
+using tavrel::e2e::Sync;
 
 // A property longer than one request takes is built by appending pieces that fit.
 void SetHugeProperty(xcb_window_t wnd, xcb_atom_t property, xcb_atom_t type, std::size_t bytes, char fill) {
@@ -56,8 +50,7 @@ int main() {
   const xcb_atom_t record = Atom("_TAVREL_TITLE_RECORD");
   std::vector<xcb_window_t> made;
 
-  std::string line;
-  while (std::getline(std::cin, line)) {
+  return tavrel::e2e::ServeCommands([&](const std::string& line) -> std::optional<std::string> {
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -92,9 +85,7 @@ int main() {
           std::free(reply);
         }
       }
-      std::printf("%zu\n", carrying);
-      std::fflush(stdout);
-      continue;
+      return std::to_string(carrying);
     } else if (command == "length") {
       std::string id;
       words >> id;
@@ -105,16 +96,8 @@ int main() {
         length = reply->bytes_after;
         std::free(reply);
       }
-      std::printf("%u\n", length);
-      std::fflush(stdout);
-      continue;
-    } else if (command == "quit") {
-      break;
+      return std::to_string(length);
     }
-    Sync();
-    std::printf("ok\n");
-    std::fflush(stdout);
-  }
-  xcb_disconnect(g_conn);
-  return 0;
+    return std::nullopt;
+  });
 }

@@ -58,10 +58,7 @@ class WithWindowManager(Scenario):
         os.makedirs(os.path.join(self.config, "tavrel"))
         with open(os.path.join(self.config, "tavrel", "tavrel.tvx"), "w") as f:
             f.write("Secret\n")
-        editor = self.window("Editor")
-        editor.activate()
-        first = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
+        editor, first = self.spliced("Editor", "  - AC 87% Charging")
 
         self.set_power(online=0, status="Discharging", capacity=45)
         self.expect_title(editor, "Editor  - DC 45%")
@@ -96,10 +93,7 @@ class WithWindowManager(Scenario):
         self.assertEqual(legacy.title(), "Legacy 2")
 
     def test_a_copy_started_after_kill_repairs_the_stale_text(self):
-        editor = self.window("Editor")
-        editor.activate()
-        crashed = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
+        editor, crashed = self.spliced("Editor", "  - AC 87% Charging")
         crashed.send_signal(signal.SIGKILL)
         crashed.wait(timeout=harness.TIMEOUT)
         self.assertEqual(editor.title(), "Editor  - AC 87% Charging")
@@ -123,10 +117,7 @@ class WithWindowManager(Scenario):
         """The window sets its title to A and up to 2 ms later to B, as terminals do, 200 times while the
         text is in it: each time the title ends as B with the text, and a stop gives back B exactly."""
         text = "  - AC 87% Charging"
-        editor = self.window("Start")
-        editor.activate()
-        proc = self.start()
-        self.expect_title(editor, "Start" + text)
+        editor, proc = self.spliced("Start", text)
         rng = random.Random(20261216)
         lost = []
         for trial in range(200):
@@ -147,10 +138,7 @@ class WithWindowManager(Scenario):
         self.assertEqual(editor.properties(), ("B199", "B199"))
 
     def test_server_going_away_ends_with_an_error(self):
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
+        editor, proc = self.spliced("Editor", "  - AC 87% Charging")
         started = time.monotonic()
         self.x.kill()
         code, err = self.finish(proc)
@@ -172,10 +160,7 @@ class WithWindowManager(Scenario):
         self.assertEqual(window.title(), "Editor")
 
     def test_stop_launch_ignores_a_broken_exclusion_list(self):
-        editor = self.window("Editor")
-        editor.activate()
-        first = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
+        editor, first = self.spliced("Editor", "  - AC 87% Charging")
         # A folder where the list belongs would end any launch that reads it; the stop launch does not.
         listing = os.path.join(self.config, "tavrel", "tavrel.tvx")
         os.remove(listing)
@@ -207,10 +192,7 @@ class WithWindowManager(Scenario):
         self.assertEqual(self.answer("--stop"), (0, "tavrel は実行されていません\n", ""))
         self.assertEqual(self.flags(), "stop=0 running=0")
 
-        editor = self.window("Editor")
-        editor.activate()
-        first = self.start()
-        self.expect_title(editor, "Editor  - AC 87% Charging")
+        editor, first = self.spliced("Editor", "  - AC 87% Charging")
         # --help and --version, wherever they stand, neither stop the running copy nor start another.
         for args in (("--help",), ("500", "--version")):
             code, out, err = self.answer(*args)

@@ -17,24 +17,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tests/e2e/tavrel/x_line_client.h"
+
 namespace {
 
-xcb_connection_t* g_conn;
+using tavrel::e2e::Atom;
+using tavrel::e2e::g_conn;
+using tavrel::e2e::Sync;
+
 xcb_window_t g_window;
 xcb_window_t g_root;
-
-xcb_atom_t Atom(const char* name) {
-  auto cookie = xcb_intern_atom(g_conn, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(g_conn, cookie, nullptr);
-  xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  free(reply);
-  return atom;
-}
 
 bool HasWindowManager() {
   bool wm = false;
@@ -45,8 +42,6 @@ bool HasWindowManager() {
   }
   return wm;
 }
-
-void Sync() { free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr)); }
 
 std::string Hex(xcb_atom_t property) {
   auto cookie = xcb_get_property(g_conn, 0, g_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536);
@@ -139,8 +134,7 @@ int main(int argc, char** argv) {
   std::printf("window 0x%x\n", g_window);
   std::fflush(stdout);
 
-  std::string line;
-  while (std::getline(std::cin, line)) {
+  return tavrel::e2e::ServeCommands([&](const std::string& line) -> std::optional<std::string> {
     if (line.rfind("title ", 0) == 0) {
       set_title(line.substr(6));
     } else if (line.rfind("twice ", 0) == 0) {
@@ -157,7 +151,7 @@ int main(int argc, char** argv) {
       std::string type, hex;
       words >> type >> hex;
       const std::string bytes = FromHex(hex);
-      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, Atom(type.c_str()), 8,
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, Atom(type), 8,
                           static_cast<uint32_t>(bytes.size()), bytes.data());
     } else if (line == "activate") {
       if (HasWindowManager()) {
@@ -186,9 +180,7 @@ int main(int argc, char** argv) {
         active = focus->focus;
         free(focus);
       }
-      std::printf("%s\n", active == g_window ? "yes" : "no");
-      std::fflush(stdout);
-      continue;
+      return active == g_window ? "yes" : "no";
     } else if (line == "managed") {
       bool managed = false;
       const xcb_atom_t wm_state = Atom("WM_STATE");
@@ -198,24 +190,12 @@ int main(int argc, char** argv) {
             xcb_get_property_value_length(reply) >= 4 && *static_cast<uint32_t*>(xcb_get_property_value(reply)) == 1;
         free(reply);
       }
-      std::printf("%s\n", managed ? "yes" : "no");
-      std::fflush(stdout);
-      continue;
+      return managed ? "yes" : "no";
     } else if (line == "get") {
-      std::printf("net=%s wm=%s\n", Hex(net_wm_name).c_str(), Hex(XCB_ATOM_WM_NAME).c_str());
-      std::fflush(stdout);
-      continue;
+      return "net=" + Hex(net_wm_name) + " wm=" + Hex(XCB_ATOM_WM_NAME);
     } else if (line == "types") {
-      std::printf("net=%s wm=%s\n", TypeName(net_wm_name).c_str(), TypeName(XCB_ATOM_WM_NAME).c_str());
-      std::fflush(stdout);
-      continue;
-    } else if (line == "quit") {
-      break;
+      return "net=" + TypeName(net_wm_name) + " wm=" + TypeName(XCB_ATOM_WM_NAME);
     }
-    Sync();
-    std::printf("ok\n");
-    std::fflush(stdout);
-  }
-  xcb_disconnect(g_conn);
-  return 0;
+    return std::nullopt;
+  });
 }

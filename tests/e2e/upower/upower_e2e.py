@@ -59,10 +59,7 @@ class WithUPower(dbusmock.DBusTestCase, harness.Scenario):
         self.mock.SetDeviceProperties(DISPLAY_DEVICE, dbus.Dictionary(properties, signature="sv"))
 
     def test_title_follows_upowers_figures(self):
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start()
-        self.expect_title(editor, "Editor  - AC 64% Charging")
+        editor, proc = self.spliced("Editor", "  - AC 64% Charging")
         self.set_device(Percentage=dbus.Double(71.0))
         self.expect_title(editor, "Editor  - AC 71% Charging")
         self.upower.Set("org.freedesktop.UPower", "OnBattery", True, dbus_interface=dbus.PROPERTIES_IFACE)
@@ -85,10 +82,7 @@ class WithUPower(dbusmock.DBusTestCase, harness.Scenario):
         both to tavrel's connection and to everyone; only UPower's own changes reach the title."""
         self.upower.Set(UPOWER, "OnBattery", True, dbus_interface=dbus.PROPERTIES_IFACE)
         self.set_device(State=dbus.UInt32(DISCHARGING), Percentage=dbus.Double(87.0))
-        editor = self.window("Editor")
-        editor.activate()
-        proc = self.start()
-        self.expect_title(editor, "Editor  - DC 87%")
+        editor, proc = self.spliced("Editor", "  - DC 87%")
 
         impostor = dbus.bus.BusConnection(os.environ["DBUS_SYSTEM_BUS_ADDRESS"])
         driver = dbus.Interface(impostor.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False),

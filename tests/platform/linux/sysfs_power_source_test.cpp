@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/power_status_printer.h"
+
 namespace tavrel::platform {
 namespace {
 
@@ -27,9 +29,11 @@ struct Supply {
 struct Case {
   std::string name;
   std::vector<Supply> supplies;
-  int ac, flag, percent;
+  std::uint8_t ac, flag, percent;
   std::uint32_t life, full_life;
   std::uint32_t to_full = kUnknown;
+
+  SystemPowerStatus Expected() const { return {ac, flag, percent, life, full_life, to_full}; }
 };
 
 class PowerTree {
@@ -62,12 +66,7 @@ TEST_P(SysfsPowerSourceTest, MapsSupplies) {
   SysfsPowerSource source(tree.Root());
   SystemPowerStatus status;
   ASSERT_TRUE(source.GetSystemPowerStatus(status));
-  EXPECT_EQ(status.ACLineStatus, c.ac);
-  EXPECT_EQ(status.BatteryFlag, c.flag);
-  EXPECT_EQ(status.BatteryLifePercent, c.percent);
-  EXPECT_EQ(status.BatteryLifeTime, c.life);
-  EXPECT_EQ(status.BatteryFullLifeTime, c.full_life);
-  EXPECT_EQ(status.BatteryTimeToFull, c.to_full);
+  EXPECT_EQ(status, c.Expected());
 }
 
 // Energies in µWh, powers in µW, charges in µAh, currents in µA, voltages in µV.

@@ -18,19 +18,12 @@
 #include <vector>
 
 #include "platform/linux/desktop_power_source.h"
+#include "tests/platform/power_status_printer.h"
 #include "tests/support/bus_impostor.h"
 #include "tests/support/private_system_bus.h"
 #include "tests/support/upower_mock.h"
 
 namespace tavrel::platform {
-
-// How gtest shows a snapshot.
-void PrintTo(const SystemPowerStatus& s, std::ostream* os) {
-  *os << "{line " << int(s.ACLineStatus) << ", flag " << int(s.BatteryFlag) << ", " << int(s.BatteryLifePercent)
-      << "%, life " << s.BatteryLifeTime << ", full life " << s.BatteryFullLifeTime << ", to full "
-      << s.BatteryTimeToFull << "}";
-}
-
 namespace {
 
 namespace fs = std::filesystem;

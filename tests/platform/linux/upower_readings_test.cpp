@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/platform/power_status_printer.h"
+
 namespace tavrel::platform {
 namespace {
 
@@ -27,8 +29,10 @@ UPowerReadings With(UPowerReadings r, auto change) {
 struct Case {
   std::string name;
   UPowerReadings readings;
-  int ac, flag, percent;
+  std::uint8_t ac, flag, percent;
   std::uint32_t life = kUnknown, full_life = kUnknown, to_full = kUnknown;
+
+  SystemPowerStatus Expected() const { return {ac, flag, percent, life, full_life, to_full}; }
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -37,13 +41,7 @@ class UPowerMappingTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UPowerMappingTest, MapsLikeSysfs) {
   const Case& c = GetParam();
-  const SystemPowerStatus s = MapUPowerReadings(c.readings);
-  EXPECT_EQ(s.ACLineStatus, c.ac);
-  EXPECT_EQ(s.BatteryFlag, c.flag);
-  EXPECT_EQ(s.BatteryLifePercent, c.percent);
-  EXPECT_EQ(s.BatteryLifeTime, c.life);
-  EXPECT_EQ(s.BatteryFullLifeTime, c.full_life);
-  EXPECT_EQ(s.BatteryTimeToFull, c.to_full);
+  EXPECT_EQ(MapUPowerReadings(c.readings), c.Expected());
 }
 
 INSTANTIATE_TEST_SUITE_P(

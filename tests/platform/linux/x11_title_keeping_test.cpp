@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_display.h"
 #include "platform/linux/x11_text.h"
 #include "platform/linux/x11_title_keeper.h"
 #include "platform/linux/x11_title_record.h"
-#include "platform/linux/x11_window_system.h"
 #include "platform/stop_signals.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/x_test_client.h"
@@ -64,7 +64,7 @@ class TitleKeepingTest : public ::testing::TestWithParam<WindowManager> {
 
   PrivateXServer server{GetParam()};
   XTestClient client{server.Display()};
-  std::unique_ptr<X11WindowSystem> windows = std::make_unique<X11WindowSystem>(server.Display());
+  std::unique_ptr<X11Desktop> windows = std::make_unique<X11Desktop>(server.Display());
 };
 
 INSTANTIATE_TEST_SUITE_P(Servers, TitleKeepingTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
@@ -245,7 +245,7 @@ TEST_P(TitleKeepingTest, ANewCopyRepairsTitlesStillHoldingTheTextOfACrashedOne) 
   windows.reset();
   client.SetProperty(retitled, "WM_NAME", "STRING", 8, "Mail (2)");
 
-  X11WindowSystem next(server.Display());
+  X11Desktop next(server.Display());
   next.RepairTitles();
   ExpectHolds(untouched, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor"});
   ExpectHolds(untouched, "WM_NAME", Raw{"STRING", 8, "Caf\xE9"});
@@ -299,7 +299,7 @@ TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyA
       client.SetProperty(made[i].wnd, cases[i].changed, cases[i].change.type, cases[i].change.format,
                          cases[i].change.bytes);
 
-  X11WindowSystem next(server.Display());
+  X11Desktop next(server.Display());
   next.RepairTitles();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const RepairCase& c = cases[i];
@@ -377,7 +377,7 @@ TEST_P(TitleKeepingTest, WindowsVanishingDuringWritesAndRepairAreHarmless) {
   const auto survivor = WindowWith(std::nullopt, Raw{"STRING", 8, "Survivor"});
   windows->SetSplicedWindowText(survivor, "Survivor", kText, {});
   windows.reset();
-  X11WindowSystem next(server.Display());
+  X11Desktop next(server.Display());
   std::thread destroyer([&] {
     XTestClient other(server.Display());
     for (const auto wnd : doomed) other.Destroy(wnd);
@@ -418,7 +418,7 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
     stopped_at = Clock::now();
     stop = true;
   });
-  X11WindowSystem stopped(server.Display());
+  X11Desktop stopped(server.Display());
   stopped.RepairTitles();
   const Clock::time_point returned = Clock::now();
   stopper.join();
@@ -432,7 +432,7 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
   EXPECT_TRUE(holds_record(crowd.back()));
   EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, written);
 
-  X11WindowSystem next(server.Display());
+  X11Desktop next(server.Display());
   next.RepairTitles();
   EXPECT_FALSE(holds_record(crowd.back()));
   EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, "Window");

@@ -4,6 +4,7 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/win32_power_source.h"
+#include "tests/platform/power_status_printer.h"
 
 namespace tavrel::platform {
 namespace {
@@ -45,12 +46,8 @@ TEST(Win32PowerSource, CopiesEveryFieldUnchanged) {
     SystemPowerStatus status;
     status.BatteryTimeToFull = 60;  // what an earlier source may have left in a reused record
     ASSERT_TRUE(source.GetSystemPowerStatus(status));
-    EXPECT_EQ(status.ACLineStatus, c.ac_line);
-    EXPECT_EQ(status.BatteryFlag, c.flag);
-    EXPECT_EQ(status.BatteryLifePercent, c.percent);
-    EXPECT_EQ(status.BatteryLifeTime, c.life_time);
-    EXPECT_EQ(status.BatteryFullLifeTime, c.full_life_time);
-    EXPECT_EQ(status.BatteryTimeToFull, 0xFFFFFFFFu) << "the system call has no time to full";
+    // The system call has no time to full.
+    EXPECT_EQ(status, (SystemPowerStatus{c.ac_line, c.flag, c.percent, c.life_time, c.full_life_time, 0xFFFFFFFF}));
   }
 }
 

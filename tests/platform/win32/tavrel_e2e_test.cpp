@@ -1,6 +1,6 @@
 // tavrel.exe end to end on the desktop: the default text in the foreground window's title, following
-// the foreground, exclusions, a second launch, a polite close or the end of the session stopping it,
-// script mode, failures at start-up in an error box; and tavrel-eval's exact bytes.
+// the foreground, exclusions, a second launch, a polite close, a quit message or the end of the session
+// stopping it, script mode, failures at start-up in an error box; and tavrel-eval's exact bytes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -177,6 +177,29 @@ TEST_F(TavrelE2E, TheEndOfTheSessionStopsItCleanly) {
   ASSERT_TRUE(running->WaitForEnd());
   EXPECT_EQ(running->ExitCode(), 0u);
   EXPECT_EQ(TitleOf(editor), "Editor");
+}
+
+// What ends the message loop of any Windows program, WM_QUIT to the thread that reads its messages,
+// ends Tavrel as a stop does: while it waits between refreshes, and while a script runs (a loop that
+// never ends, served by the script's message pump).
+TEST_F(TavrelE2E, AQuitMessageStopsItCleanly) {
+  const fs::path endless = installed_.Folder() / "endless.krv";
+  std::ofstream(endless, std::ios::binary) << "VAR x: Integer;\r\nBEGIN\r\n  WHILE True DO x := x + 1\r\nEND.\r\n";
+  const std::string text = ExpectedDefaultText();
+  HWND editor = windows_.Create("Editor");
+  Activate(editor);
+  for (const bool in_script : {false, true}) {
+    SCOPED_TRACE(in_script ? "in a script" : "waiting");
+    auto running = installed_.Start(in_script ? Quoted(endless) : "");
+    if (!in_script) {
+      ASSERT_TRUE(WaitUntil([&] { return TitleOf(editor) == "Editor" + text; })) << TitleOf(editor);
+    }
+    // The thread has no queue until it first asks for its messages.
+    ASSERT_TRUE(WaitUntil([&] { return ::PostThreadMessageA(running->MainThreadId(), WM_QUIT, 0, 0) != FALSE; }));
+    ASSERT_TRUE(running->WaitForEnd());
+    EXPECT_EQ(running->ExitCode(), 0u);
+    EXPECT_EQ(TitleOf(editor), "Editor");
+  }
 }
 
 // Japanese and an emoji in a title, which no single-byte ANSI code page carries: read back through the

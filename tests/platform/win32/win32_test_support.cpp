@@ -20,15 +20,6 @@ LRESULT CALLBACK UnicodeTestWindowProc(HWND window, UINT message, WPARAM wparam,
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
 WindowThread::WindowThread() : ready_(::CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
   thread_ = std::thread([this] { Loop(); });
   ::WaitForSingleObject(ready_, INFINITE);
@@ -141,6 +132,7 @@ ChildProcess::ChildProcess(const std::string& command_line) {
   ::CloseHandle(info.hThread);
   process_ = info.hProcess;
   id_ = info.dwProcessId;
+  main_thread_id_ = info.dwThreadId;
 }
 
 ChildProcess::~ChildProcess() {

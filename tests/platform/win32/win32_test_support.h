@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "tests/support/wait_until.h"
 
 namespace tavrel::testing {
-
-// Polls condition every 50 ms until it holds or the limit passes; the outcome is the condition's.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Top-level windows created and served by one thread of their own.
 class WindowThread {
@@ -69,6 +67,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   DWORD Id() const { return id_; }
+  // The thread that runs its main, the one a program's own messages go to.
+  DWORD MainThreadId() const { return main_thread_id_; }
   // True once it has ended within the limit; then ExitCode() holds its code.
   bool WaitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(30));
   DWORD ExitCode() const;
@@ -78,6 +78,7 @@ class ChildProcess {
  private:
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  DWORD main_thread_id_ = 0;
 };
 
 // The program's path with quotes, for a command line.

@@ -1,4 +1,4 @@
-#include "platform/linux/x11_window_system.h"
+#include "platform/linux/x11_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +25,25 @@ constexpr const char* kNowhere = ":4093";
 
 std::string Name(WindowManager wm) { return wm == WindowManager::kOpenbox ? "Openbox" : "NoWindowManager"; }
 
-class X11WindowSystemTest : public ::testing::TestWithParam<WindowManager> {
+class X11DesktopTest : public ::testing::TestWithParam<WindowManager> {
  protected:
   bool Managed() const { return GetParam() == WindowManager::kOpenbox; }
-  bool ForegroundBecomes(WindowHandle wnd) {
+  // Asks for wnd to be activated; true once it is the foreground window.
+  bool Activate(xcb_window_t wnd) {
+    client.Activate(wnd);
     return WaitUntil([&] { return windows.GetForegroundWindow() == wnd; });
   }
 
   PrivateXServer server{GetParam()};
   XTestClient client{server.Display()};
-  X11WindowSystem windows{server.Display()};
+  X11Desktop windows{server.Display()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Servers, X11WindowSystemTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
+INSTANTIATE_TEST_SUITE_P(Servers, X11DesktopTest, ::testing::Values(WindowManager::kNone, WindowManager::kOpenbox),
                          [](const auto& param_info) { return Name(param_info.param); });
 
 // openbox may keep naming a window that has gone as the active one: that reads as not visible.
-TEST_P(X11WindowSystemTest, NothingVisibleInTheForegroundOnAnEmptyScreen) {
+TEST_P(X11DesktopTest, NothingVisibleInTheForegroundOnAnEmptyScreen) {
   const WindowHandle foreground = windows.GetForegroundWindow();
   EXPECT_TRUE(windows.IsOpen());
   if (foreground != kNoWindow) {
@@ -51,13 +53,11 @@ TEST_P(X11WindowSystemTest, NothingVisibleInTheForegroundOnAnEmptyScreen) {
   }
 }
 
-TEST_P(X11WindowSystemTest, ForegroundFollowsActivation) {
+TEST_P(X11DesktopTest, ForegroundFollowsActivation) {
   const auto alpha = client.ShowWindow("Alpha");
   const auto beta = client.ShowWindow("Beta");
-  client.Activate(alpha);
-  EXPECT_TRUE(ForegroundBecomes(alpha));
-  client.Activate(beta);
-  EXPECT_TRUE(ForegroundBecomes(beta));
+  EXPECT_TRUE(Activate(alpha));
+  EXPECT_TRUE(Activate(beta));
   EXPECT_TRUE(windows.IsWindowVisible(alpha));
   EXPECT_TRUE(windows.IsWindowVisible(beta));
 }
@@ -72,7 +72,7 @@ struct TitleCase {
   std::string written_type;  // WM_NAME keeps the window's own type
 };
 
-TEST_P(X11WindowSystemTest, TitlesAreReadAndWrittenWhereTheyLive) {
+TEST_P(X11DesktopTest, TitlesAreReadAndWrittenWhereTheyLive) {
   const TitleCase cases[] = {
       {"NetWmNameWins", "Editor \u2713", "STRING", "Editor (legacy)", "Editor \u2713", "COMPOUND_TEXT"},
       {"Latin1WmName", std::nullopt, "STRING", "Caf\xE9", "Caf\u00E9", "STRING"},
@@ -112,7 +112,7 @@ TEST_P(X11WindowSystemTest, TitlesAreReadAndWrittenWhereTheyLive) {
   }
 }
 
-TEST_P(X11WindowSystemTest, WindowsWithoutTitleReadEmpty) {
+TEST_P(X11DesktopTest, WindowsWithoutTitleReadEmpty) {
   const auto wnd = client.CreateWindow("", TitleKind::kWmNameOnly);
   client.DeleteProperty(wnd, "WM_NAME");
   EXPECT_EQ(windows.GetWindowText(wnd), "");
@@ -121,7 +121,7 @@ TEST_P(X11WindowSystemTest, WindowsWithoutTitleReadEmpty) {
   EXPECT_FALSE(client.GetProperty(wnd, "_NET_WM_NAME"));
 }
 
-TEST_P(X11WindowSystemTest, VisibleWhileMappedOrIconifiedNotOnceWithdrawn) {
+TEST_P(X11DesktopTest, VisibleWhileMappedOrIconifiedNotOnceWithdrawn) {
   const auto wnd = client.CreateWindow("Editor");
   EXPECT_FALSE(windows.IsWindowVisible(wnd));
   client.Map(wnd);
@@ -135,11 +135,10 @@ TEST_P(X11WindowSystemTest, VisibleWhileMappedOrIconifiedNotOnceWithdrawn) {
   EXPECT_TRUE(WaitUntil([&] { return !windows.IsWindowVisible(wnd); }));
 }
 
-TEST_P(X11WindowSystemTest, VanishedWindowReadsAsGoneWithoutErrors) {
+TEST_P(X11DesktopTest, VanishedWindowReadsAsGoneWithoutErrors) {
   const auto gone = client.ShowWindow("Gone");
   const auto other = client.ShowWindow("Other");
-  client.Activate(gone);
-  ASSERT_TRUE(ForegroundBecomes(gone));
+  ASSERT_TRUE(Activate(gone));
   client.Destroy(gone);
   EXPECT_FALSE(windows.IsWindowVisible(gone));
   EXPECT_EQ(windows.GetWindowText(gone), "");
@@ -148,13 +147,12 @@ TEST_P(X11WindowSystemTest, VanishedWindowReadsAsGoneWithoutErrors) {
   EXPECT_NO_THROW(windows.ProcessMessages());
   // The connection still serves the windows that are there.
   EXPECT_EQ(windows.GetWindowText(other), "Other");
-  client.Activate(other);
-  EXPECT_TRUE(ForegroundBecomes(other));
+  EXPECT_TRUE(Activate(other));
 }
 
 // What was read is kept between calls; a change made by another client must show at the very next
 // call, and so must our own writes.
-TEST_P(X11WindowSystemTest, TitleChangesBySomeoneElseAreSeenAtTheNextCall) {
+TEST_P(X11DesktopTest, TitleChangesBySomeoneElseAreSeenAtTheNextCall) {
   const auto wnd = client.ShowWindow("Editor");
   EXPECT_EQ(windows.GetWindowText(wnd), "Editor");
   client.SetTitle(wnd, "Editor*", TitleKind::kNetWmName);
@@ -179,7 +177,7 @@ class X11FocusTest : public ::testing::Test {
  protected:
   PrivateXServer server{WindowManager::kNone};
   XTestClient client{server.Display()};
-  X11WindowSystem windows{server.Display()};
+  X11Desktop windows{server.Display()};
 };
 
 TEST_F(X11FocusTest, FocusMovesAreSeenAtTheNextCall) {
@@ -312,11 +310,16 @@ TEST_F(X11FocusTest, WmStateDecidesVisibilityOverMapping) {
 }
 
 TEST(X11ConnectionTest, WithoutADisplayEveryOperationAnswersNothing) {
-  X11WindowSystem windows(kNowhere);
+  X11Desktop windows(kNowhere);
   EXPECT_EQ(windows.GetForegroundWindow(), kNoWindow);
   EXPECT_FALSE(windows.IsWindowVisible(0x200001));
   EXPECT_EQ(windows.GetWindowText(0x200001), "");
   EXPECT_NO_THROW(windows.SetWindowText(0x200001, "x"));
+  EXPECT_EQ(windows.SetWindowTextIf(0x200001, "", "x"), TitleWrite::kGone);
+  EXPECT_EQ(windows.SetSplicedWindowTextIf(0x200001, "", "", "x", ""), TitleWrite::kGone);
+  EXPECT_NO_THROW(windows.RepairTitles());
+  EXPECT_FALSE(windows.FollowsEwmhManager());
+  EXPECT_FALSE(windows.TakeWindowChanges());
   EXPECT_NO_THROW(windows.ProcessMessages());
   EXPECT_NO_THROW(windows.CheckConnection());
   EXPECT_FALSE(windows.IsOpen());
@@ -324,7 +327,7 @@ TEST(X11ConnectionTest, WithoutADisplayEveryOperationAnswersNothing) {
 }
 
 TEST(X11ConnectionTest, OpenFailureNamesTheDisplay) {
-  X11WindowSystem windows(kNowhere);
+  X11Desktop windows(kNowhere);
   try {
     windows.Open();
     FAIL() << "opened " << kNowhere;
@@ -335,7 +338,7 @@ TEST(X11ConnectionTest, OpenFailureNamesTheDisplay) {
 
 TEST(X11ConnectionTest, OpenFailureWithoutDisplaySetSaysSo) {
   unsetenv("DISPLAY");
-  X11WindowSystem windows;
+  X11Desktop windows;
   EXPECT_EQ(windows.GetForegroundWindow(), kNoWindow);
   try {
     windows.Open();
@@ -348,7 +351,7 @@ TEST(X11ConnectionTest, OpenFailureWithoutDisplaySetSaysSo) {
 TEST(X11ConnectionTest, OpenUsesDisplayFromTheEnvironment) {
   PrivateXServer server;
   setenv("DISPLAY", server.Display().c_str(), 1);
-  X11WindowSystem windows;
+  X11Desktop windows;
   EXPECT_NO_THROW(windows.Open());
   EXPECT_EQ(windows.DisplayName(), server.Display());
   EXPECT_GE(windows.ConnectionFd(), 0);
@@ -357,7 +360,7 @@ TEST(X11ConnectionTest, OpenUsesDisplayFromTheEnvironment) {
 
 TEST(X11ConnectionTest, LostServerIsNoticedWhileIdleAndByEveryOperation) {
   PrivateXServer server;
-  X11WindowSystem windows(server.Display());
+  X11Desktop windows(server.Display());
   windows.Open();
   EXPECT_NO_THROW(windows.CheckConnection());
   server.Kill();
@@ -366,6 +369,10 @@ TEST(X11ConnectionTest, LostServerIsNoticedWhileIdleAndByEveryOperation) {
   EXPECT_THROW(windows.IsWindowVisible(0x200001), PlatformError);
   EXPECT_THROW(windows.GetWindowText(0x200001), PlatformError);
   EXPECT_THROW(windows.SetWindowText(0x200001, "x"), PlatformError);
+  EXPECT_THROW(windows.SetWindowTextIf(0x200001, "", "x"), PlatformError);
+  EXPECT_THROW(windows.RepairTitles(), PlatformError);
+  EXPECT_THROW(windows.FollowsEwmhManager(), PlatformError);
+  EXPECT_THROW(windows.TakeWindowChanges(), PlatformError);
   EXPECT_THROW(windows.ProcessMessages(), PlatformError);
 }
 
@@ -375,7 +382,7 @@ TEST(X11ConnectionTest, LostServerFoundByARequestNamesTheDisplay) {
   PrivateXServer server;
   XTestClient client(server.Display());
   const auto wnd = client.ShowWindow("Editor");
-  X11WindowSystem windows(server.Display());
+  X11Desktop windows(server.Display());
   EXPECT_EQ(windows.GetWindowText(wnd), "Editor");
   server.Kill();
   try {

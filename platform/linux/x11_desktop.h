@@ -1,6 +1,8 @@
 #pragma once
 // Windows and captions over an X11 connection (XCB), following EWMH when a window manager speaks it.
 // What is read is kept until the server reports a change: reading what has not changed costs no round trip.
+// Each job has its file (x11_foreground_search, x11_visibility, x11_window_titles) around the core that
+// holds the connection and what was read over it (x11_connection).
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,14 +11,17 @@
 #include "platform/services.h"
 
 namespace tavrel::platform {
+namespace x11 {
+class Connection;
+}
 
-class X11WindowSystem final : public Desktop {
+class X11Desktop final : public Desktop {
  public:
   // display: the X display to use, as in $DISPLAY (":0"); empty means $DISPLAY itself.
-  explicit X11WindowSystem(std::string display = {});
-  ~X11WindowSystem() override;
-  X11WindowSystem(const X11WindowSystem&) = delete;
-  X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+  explicit X11Desktop(std::string display = {});
+  ~X11Desktop() override;
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
 
   // Opens the display now (the window operations otherwise open it on first use). Throws
   // PlatformError naming the display when it cannot be opened; does nothing when already open.
@@ -58,16 +63,16 @@ class X11WindowSystem final : public Desktop {
   bool FollowsEwmhManager();
 
  private:
-  class Connection;
-  // The open connection, opening it on first use; nullptr when the display cannot be opened.
-  Connection* Use();
+  // The open connection, opening it on first use and taking in what the server has sent (a lost
+  // connection throws PlatformError); nullptr when the display cannot be opened.
+  x11::Connection* Use();
   // inserted: our text in text, empty for the window's own title; without expected the write is
   // made whatever the window shows.
   TitleWrite WriteTitle(WindowHandle wnd, std::optional<std::string_view> expected, std::string_view text,
                         std::string_view inserted);
 
   std::string display_;
-  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<x11::Connection> connection_;
   bool open_failed_ = false;
 };
 

@@ -1,0 +1,16 @@
+# The Python 3 that can import a module from a Debian package (python3-dbusmock, python3-pefile): Debian's,
+# which need not be the first python3 on PATH. Sets the cache variable var to it, or to "" when none can.
+function(tavrel_find_python_with module var)
+  set(description "A Python 3 interpreter with the ${module} module")
+  set(${var} "" CACHE FILEPATH "${description}")
+  if(${var})
+    return()
+  endif()
+  foreach(candidate IN ITEMS python3 /usr/bin/python3)
+    execute_process(COMMAND ${candidate} -c "import ${module}" RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+    if(missing EQUAL 0)
+      set(${var} ${candidate} CACHE FILEPATH "${description}" FORCE)
+      return()
+    endif()
+  endforeach()
+endfunction()
