@@ -1,13 +1,17 @@
 #include "app/default_caption.h"
 
+#include "messages/messages.h"
+
 namespace tavrel {
 
 std::string DefaultCaptionText(const TBatteryStatus& status) {
-  std::string text = "  - ";
-  text += status.ACLineStatus() == 1 ? "AC " : "DC ";
+  using platform::MessageId;
+  using platform::MessageText;
+  std::string text(MessageText(MessageId::CaptionLead));
+  text += MessageText(status.ACLineStatus() == 1 ? MessageId::CaptionAcLine : MessageId::CaptionBattery);
   text += std::to_string(status.LifePercent());
-  text += "%";
-  if (status.Charging()) text += " Charging";
+  text += MessageText(MessageId::CaptionPercent);
+  if (status.Charging()) text += MessageText(MessageId::CaptionCharging);
   return text;
 }
 

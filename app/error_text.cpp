@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/whole_number.h"
+#include "messages/messages.h"
 #include "platform/error_box.h"
-#include "platform/messages.h"
 
 namespace tavrel {
 namespace {

@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel {
 
 namespace {
 
 constexpr std::array kRows{
-    ProgramOptionRow{"--help", ProgramOption::Help},
-    ProgramOptionRow{"--version", ProgramOption::Version},
-    ProgramOptionRow{"--stop", ProgramOption::Stop},
+#define TAVREL_PROGRAM_OPTION_ROW(option, word) ProgramOptionRow{word, ProgramOption::option},
+    TAVREL_PROGRAM_OPTIONS(TAVREL_PROGRAM_OPTION_ROW)
+#undef TAVREL_PROGRAM_OPTION_ROW
 };
 
 }  // namespace

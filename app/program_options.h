@@ -10,7 +10,17 @@
 
 namespace tavrel {
 
-enum class ProgramOption { Help, Version, Stop };
+// Every option, one line each: its enumerator of ProgramOption and its exact word.
+#define TAVREL_PROGRAM_OPTIONS(OPTION) \
+  OPTION(Help, "--help")               \
+  OPTION(Version, "--version")         \
+  OPTION(Stop, "--stop")
+
+enum class ProgramOption {
+#define TAVREL_PROGRAM_OPTION_ID(option, word) option,
+  TAVREL_PROGRAM_OPTIONS(TAVREL_PROGRAM_OPTION_ID)
+#undef TAVREL_PROGRAM_OPTION_ID
+};
 
 struct ProgramOptionRow {
   std::string_view word;

@@ -29,7 +29,7 @@ struct PublishedInteger {
 };
 
 // The published integers, in the order they are defined (after kResultName).
-inline constexpr std::array<PublishedInteger, 14> kPublishedIntegers = {{
+inline constexpr auto kPublishedIntegers = std::to_array<PublishedInteger>({
     {"ScVer", false, [](const TBatteryStatus&, std::uint32_t) { return kScriptVersion; }},
     {"TvVer", false, [](const TBatteryStatus&, std::uint32_t) { return kTavrelVersion; }},
     {"GetTickCont", true, [](const TBatteryStatus&, std::uint32_t tick) -> std::int64_t { return tick; }},
@@ -44,7 +44,7 @@ inline constexpr std::array<PublishedInteger, 14> kPublishedIntegers = {{
     {"FGCharging", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Charging()); }},
     {"FGNobattery", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.NoBattery()); }},
     {"FGUnknown", true, [](const TBatteryStatus& s, std::uint32_t) { return FlagValue(s.Unknown()); }},
-}};
+});
 
 // The host routine every script may name; nothing serves it, so running a call of it ends the run.
 inline constexpr std::string_view kPrintPrototype = "procedure Print(S:String);Index 1;";

@@ -5,6 +5,7 @@
 
 namespace tavrel::caption {
 
+// TLiStr: the title segment store (the prefix, inserted text and suffix of one caption).
 class TLiStr {
  public:
   static constexpr int kPrefix = 0;

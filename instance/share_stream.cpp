@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
-#include "platform/messages.h"
 
 namespace tavrel {
 
@@ -13,12 +13,12 @@ TShareStream::TShareStream(const std::string& name, std::int32_t size) {
   using platform::MessageId;
   if (size <= 0) {
     const std::string detail = FormatText(MessageId::SharedMemorySize, {std::to_string(size)});
-    throw platform::EFCreateError(FormatText(MessageId::SharedMemoryOpen, {name, detail}));
+    throw platform::EFCreateError(MessageId::SharedMemoryOpen, {name, detail});
   }
   try {
     FHandle = platform::OpenSharedMemory(name, static_cast<std::size_t>(size));
   } catch (const platform::EFCreateError& e) {
-    throw platform::EFCreateError(FormatText(MessageId::SharedMemoryOpen, {name, e.what()}));
+    throw platform::EFCreateError(MessageId::SharedMemoryOpen, {name, e.what()});
   }
   FName = name;
   FMemory = FHandle->Data();
@@ -30,7 +30,7 @@ bool TShareStream::AskClaim(bool (platform::SharedMemory::*operation)()) {
   try {
     return (FHandle.get()->*operation)();
   } catch (const platform::EFCreateError& e) {
-    throw platform::EFCreateError(platform::FormatText(platform::MessageId::SharedMemoryOpen, {FName, e.what()}));
+    throw platform::EFCreateError(platform::MessageId::SharedMemoryOpen, {FName, e.what()});
   }
 }
 

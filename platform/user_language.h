@@ -1,6 +1,6 @@
 #pragma once
 // The language the user reads, which the programs' own texts are shown in.
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel::platform {
 

@@ -196,36 +196,71 @@ double StrToFloat(const TKorvo&, const TParamList& args) {
   return TextToReal(ArgStr(args, 0), v) ? v : 0.0;
 }
 
+// The Index a prototype line declares: the hexadecimal digits after its "Index $". Evaluated while
+// compiling, so that a row whose line declares no such Index does not build.
+consteval std::int32_t DeclaredIndex(std::string_view prototype) {
+  constexpr std::string_view kIndexMark = "Index $";
+  const std::size_t at = prototype.rfind(kIndexMark);
+  if (at == std::string_view::npos) throw "a built-in's prototype line declares its Index";
+  std::int32_t index = 0;
+  std::size_t i = at + kIndexMark.size();
+  for (; i < prototype.size() && prototype[i] != ';'; ++i) {
+    const char c = prototype[i];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    if (digit < 0) throw "a built-in's Index is hexadecimal digits";
+    index = index * 16 + digit;
+  }
+  if (i == at + kIndexMark.size()) throw "a built-in's Index has digits";
+  return index;
+}
+
+// A row served by function, its Index read from its prototype line.
+template <class TResult>
+consteval TBuiltIn Row(std::string_view prototype, TBuiltInFunction<TResult> function) {
+  return {DeclaredIndex(prototype), prototype, function};
+}
+
 // Declared by the constructor in this order. The thousands digit of Index groups the routines:
 // 0 procedures, 1 STRING, 2 INTEGER and 3 REAL functions.
-constexpr std::array<TBuiltIn, 26> kCatalogue = {{
-    {0x0001, "procedure ProcessMessages;Index $0001;", ProcessMessages},
-    {0x0002, "procedure Sleep(Milliseconds:Integer);Index $0002;", Sleep},
-    {0x1001, "function Copy(S:String;Start,Length:Integer):String;Index $1001;", Copy},
-    {0x1002, "function Delete(S:String;Index,Count:Integer):String;Index $1002;", Delete},
-    {0x1003, "function InputBox(ACaption,APrompt,ADefault:String):String;Index $1003;", InputBox},
-    {0x1004, "function Insert(Source:String;S:String;Index:Integer):String;Index $1004;", Insert},
-    {0x1005, "function IntToStr(Value:Integer):String;Index $1005;", IntToStr},
-    {0x1006, "function LowerCase(S:String):String;Index $1006;", LowerCase},
-    {0x1007, "function Trim(S:String):String;Index $1007;", Trim},
-    {0x1008, "function TrimLeft(S:String):String;Index $1008;", TrimLeft},
-    {0x1009, "function TrimRight(S:String):String;Index $1009;", TrimRight},
-    {0x100A, "function UpperCase(S:String):String;Index $100A;", UpperCase},
-    {0x100B, "function FloatToStr(Value:Real):String;Index $100B;", FloatToStrFunction},
-    {0x2001, "function CompareStr(S1,S2:String):Integer;Index $2001;", CompareStr},
-    {0x2002, "function Exec(Path,CmdLine:String;Wait:Integer):Integer;Index $2002;", Exec},
-    {0x2003, "function Length(S:String):Integer;Index $2003;", Length},
-    {0x2004, "function MessageBox(Text,Caption:String;Flags:Integer):Integer;Index $2004;", MessageBox},
-    {0x2005, "function Pos(Substr:String;S:String): Integer;Index $2005;", Pos},
-    {0x2006, "function Shell(Path,CmdLine:String):Integer;Index $2006;", Shell},
-    {0x2007, "function StrToInt(S: String):Integer;Index $2007;", StrToInt},
-    {0x2008, "function IsDefine(S:String):Integer;Index $2008;", IsDefine},
-    {0x2009, "function Trunc(X:Real):Integer;Index $2009;", Trunc},
-    {0x200A, "function Round(X:Real):Integer;Index $200A;", Round},
-    {0x3001, "function Frac(X:Real):Real;Index $3001;", Frac},
-    {0x3002, "function Int(X:Real):Real;Index $3002;", Int},
-    {0x3003, "function StrToFloat(S:String):Real;Index $3003;", StrToFloat},
-}};
+constexpr std::array kCatalogue{
+    Row("procedure ProcessMessages;Index $0001;", ProcessMessages),
+    Row("procedure Sleep(Milliseconds:Integer);Index $0002;", Sleep),
+    Row("function Copy(S:String;Start,Length:Integer):String;Index $1001;", Copy),
+    Row("function Delete(S:String;Index,Count:Integer):String;Index $1002;", Delete),
+    Row("function InputBox(ACaption,APrompt,ADefault:String):String;Index $1003;", InputBox),
+    Row("function Insert(Source:String;S:String;Index:Integer):String;Index $1004;", Insert),
+    Row("function IntToStr(Value:Integer):String;Index $1005;", IntToStr),
+    Row("function LowerCase(S:String):String;Index $1006;", LowerCase),
+    Row("function Trim(S:String):String;Index $1007;", Trim),
+    Row("function TrimLeft(S:String):String;Index $1008;", TrimLeft),
+    Row("function TrimRight(S:String):String;Index $1009;", TrimRight),
+    Row("function UpperCase(S:String):String;Index $100A;", UpperCase),
+    Row("function FloatToStr(Value:Real):String;Index $100B;", FloatToStrFunction),
+    Row("function CompareStr(S1,S2:String):Integer;Index $2001;", CompareStr),
+    Row("function Exec(Path,CmdLine:String;Wait:Integer):Integer;Index $2002;", Exec),
+    Row("function Length(S:String):Integer;Index $2003;", Length),
+    Row("function MessageBox(Text,Caption:String;Flags:Integer):Integer;Index $2004;", MessageBox),
+    Row("function Pos(Substr:String;S:String): Integer;Index $2005;", Pos),
+    Row("function Shell(Path,CmdLine:String):Integer;Index $2006;", Shell),
+    Row("function StrToInt(S: String):Integer;Index $2007;", StrToInt),
+    Row("function IsDefine(S:String):Integer;Index $2008;", IsDefine),
+    Row("function Trunc(X:Real):Integer;Index $2009;", Trunc),
+    Row("function Round(X:Real):Integer;Index $200A;", Round),
+    Row("function Frac(X:Real):Real;Index $3001;", Frac),
+    Row("function Int(X:Real):Real;Index $3002;", Int),
+    Row("function StrToFloat(S:String):Real;Index $3003;", StrToFloat),
+};
+
+// A call finds its row by the Index alone.
+consteval bool IndexesAreDistinct() {
+  for (std::size_t i = 0; i < kCatalogue.size(); ++i) {
+    for (std::size_t j = i + 1; j < kCatalogue.size(); ++j) {
+      if (kCatalogue[i].Index == kCatalogue[j].Index) return false;
+    }
+  }
+  return true;
+}
+static_assert(IndexesAreDistinct(), "two built-ins share an Index");
 
 }  // namespace
 

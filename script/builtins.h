@@ -1,7 +1,7 @@
 #pragma once
-// The built-in catalogue: one row per built-in routine with its Index, its prototype line and the
-// function that serves it. The constructor declares the rows' lines; a call of a built-in runs the
-// function of the row with the prototype's Index.
+// The built-in catalogue: one row per built-in routine with its prototype line, the Index that line
+// declares, and the function that serves it. The constructor declares the rows' lines; a call of a
+// built-in runs the function of the row with the prototype's Index.
 #include <cstdint>
 #include <span>
 #include <string>

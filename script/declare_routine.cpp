@@ -25,10 +25,10 @@ std::int32_t IndexValue(std::string_view text) {
 void ParseParamGroup(TKRVParser& p, TParamList& params) {
   const std::size_t first = params.size();
   for (;;) {
-    if (p.Kind() != tkIdent) ThrowScript(msg::kSyntax, p.Token());
+    if (p.Kind() != tkIdent) ThrowScript(MessageId::Syntax, p.Token());
     // A repeated name would hand the host two arguments under one name.
     for (const TParam& earlier : params) {
-      if (earlier.Name == p.Token()) ThrowScript(msg::kDuplicateParam, p.Token());
+      if (earlier.Name == p.Token()) ThrowScript(MessageId::DuplicateParam, p.Token());
     }
     TParam param;
     param.Name = p.TokenText();
@@ -36,12 +36,12 @@ void ParseParamGroup(TKRVParser& p, TParamList& params) {
     p.Next();
     if (!p.Accept(",")) break;
   }
-  if (!p.Accept(":")) ThrowScript(msg::kSyntax, p.Token());
+  if (!p.Accept(":")) ThrowScript(MessageId::Syntax, p.Token());
   const int type = TypeName(p);
-  if (type < 0) ThrowScript(msg::kSyntax, p.Token());
+  if (type < 0) ThrowScript(MessageId::Syntax, p.Token());
   for (std::size_t i = first; i < params.size(); ++i) params[i].Record.ParamType = static_cast<std::uint8_t>(type);
   p.Next();
-  if (!p.Is(";") && !p.Is(")")) ThrowScript(msg::kSyntax, p.Token());
+  if (!p.Is(";") && !p.Is(")")) ThrowScript(MessageId::Syntax, p.Token());
 }
 
 }  // namespace
@@ -59,23 +59,23 @@ void TKorvo::DeclareRoutine(std::string_view Line, bool BuiltIn) {
     is_function = true;
     rest.remove_prefix(9);
   } else {
-    ThrowScript(msg::kDefinition);
+    ThrowScript(MessageId::Definition);
   }
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  if (rest.empty() || rest.back() != ';') ThrowScript(msg::kDefinition);
+  if (rest.empty() || rest.back() != ';') ThrowScript(MessageId::Definition);
   rest.remove_suffix(1);
   rest = TrimRightBlanks(rest);
 
   TKRVParser p(rest);
-  if (p.Kind() != tkIdent) ThrowScript(msg::kDefinition);
+  if (p.Kind() != tkIdent) ThrowScript(MessageId::Definition);
   std::string name = p.TokenText();
   p.Next();
-  if (FProcList.Find(name) || FFuncList.Find(name)) ThrowScript(msg::kDuplicateRoutine, name);
+  if (FProcList.Find(name) || FFuncList.Find(name)) ThrowScript(MessageId::DuplicateRoutine, name);
 
   auto proto = std::make_unique<TPrototype>();
   proto->BuiltIn = BuiltIn;
   if (p.Is("(")) {
-    if (rest.find(')') == std::string_view::npos) ThrowScript(msg::kDefinition);
+    if (rest.find(')') == std::string_view::npos) ThrowScript(MessageId::Definition);
     do {
       p.Next();
       ParseParamGroup(p, proto->Params);
@@ -83,10 +83,10 @@ void TKorvo::DeclareRoutine(std::string_view Line, bool BuiltIn) {
     p.Next();
   }
   if (is_function) {
-    if (!p.Is(":")) ThrowScript(msg::kDefinition);
+    if (!p.Is(":")) ThrowScript(MessageId::Definition);
     p.Next();
     const int type = TypeName(p);
-    if (type < 0) ThrowScript(msg::kDefinition);
+    if (type < 0) ThrowScript(MessageId::Definition);
     proto->ResultType = static_cast<std::uint8_t>(type);
     p.Next();
   }

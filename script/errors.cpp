@@ -30,6 +30,6 @@ void ThrowArithmeticAt(const char* spot, MessageId id) {
   throw error;
 }
 
-void ThrowOutOfMemory() { throw EOutOfMemory(FormatMessage(msg::kOutOfMemory)); }
+void ThrowOutOfMemory() { throw EOutOfMemory(FormatMessage(MessageId::OutOfMemory)); }
 
 }  // namespace korvo

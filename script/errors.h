@@ -1,12 +1,13 @@
 #pragma once
-// The engine's exceptions and the catalogue entries of its messages.
+// The engine's exceptions. Their messages are rows of the message catalogue (messages/message_rows.h),
+// raised by MessageId.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace korvo {
 
@@ -101,47 +102,6 @@ class ERunCancelled : public std::exception {
  public:
   const char* what() const noexcept override { return "the run was cancelled by its host"; }
 };
-
-// A catalogue entry under the name the engine's raise sites use: it passes as its MessageId, and reads as
-// its text in the program's message language where a text is expected.
-struct MessageRef {
-  MessageId id;
-
-  constexpr operator MessageId() const { return id; }
-  operator std::string_view() const { return tavrel::platform::MessageText(id); }
-};
-
-namespace msg {
-inline constexpr MessageRef kSyntax{MessageId::Syntax};
-inline constexpr MessageRef kMissingRightParen{MessageId::MissingRightParen};
-inline constexpr MessageRef kVarType{MessageId::VarType};
-inline constexpr MessageRef kFuncType{MessageId::FuncType};
-inline constexpr MessageRef kUndefined{MessageId::Undefined};
-inline constexpr MessageRef kNoBuiltinFunc{MessageId::NoBuiltinFunc};
-inline constexpr MessageRef kNoBuiltinProc{MessageId::NoBuiltinProc};
-inline constexpr MessageRef kDefinition{MessageId::Definition};
-inline constexpr MessageRef kDuplicateRoutine{MessageId::DuplicateRoutine};
-inline constexpr MessageRef kDuplicateParam{MessageId::DuplicateParam};
-inline constexpr MessageRef kDuplicateVar{MessageId::DuplicateVar};
-inline constexpr MessageRef kMissingEnd{MessageId::MissingEnd};
-inline constexpr MessageRef kReadOnly{MessageId::ReadOnly};
-inline constexpr MessageRef kMissingOf{MessageId::MissingOf};
-inline constexpr MessageRef kBadExpression{MessageId::BadExpression};
-// Nesting of expressions and statement lists beyond kMaxNesting levels.
-inline constexpr MessageRef kTooDeep{MessageId::TooDeep};
-// Execute called again while a script of the same component runs (from a host event).
-inline constexpr MessageRef kReentrant{MessageId::Reentrant};
-// A string that would grow past the engine's limit; the word is the limit in bytes.
-inline constexpr MessageRef kStringTooLong{MessageId::StringTooLong};
-// Arithmetic and conversion errors.
-inline constexpr MessageRef kDivByZero{MessageId::DivByZero};
-inline constexpr MessageRef kInvalidOp{MessageId::InvalidOp};
-inline constexpr MessageRef kFloatDivByZero{MessageId::FloatDivByZero};
-inline constexpr MessageRef kFloatOverflow{MessageId::FloatOverflow};
-inline constexpr MessageRef kNotInteger{MessageId::NotInteger};
-// Any other allocation failure during a run.
-inline constexpr MessageRef kOutOfMemory{MessageId::OutOfMemory};
-}  // namespace msg
 
 // The entry's pattern in the program's message language with its first "%s" replaced by word (an empty
 // word removes it).

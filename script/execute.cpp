@@ -93,7 +93,7 @@ TTextPlace TKorvo::SourcePlace(const TStrings& Lines, std::string_view Program, 
 void TKorvo::Execute() {
   // A host event that calls Execute again would delete the variables and prototypes that the running
   // script holds; such a call is refused and leaves the tables as they are.
-  if (FRunning || FNesting > 0) ThrowScript(msg::kReentrant);
+  if (FRunning || FNesting > 0) ThrowScript(MessageId::Reentrant);
   const TRunScope scope(FRunning);
   // Memory that runs out anywhere in the run ends it with the platform's message.
   try {
@@ -153,7 +153,7 @@ void TKorvo::RunMainBlock(std::string_view program) {
   std::string_view block = program;
   if (has_var) {
     // Placed at the block that has no END.
-    if (last_end < 0) ThrowScriptAt(program.data() + block_start, msg::kMissingEnd, "Block");
+    if (last_end < 0) ThrowScriptAt(program.data() + block_start, MessageId::MissingEnd, "Block");
     block = block.substr(block_start, static_cast<std::size_t>(last_end) - block_start);
   }
   RunStatementsPart(block);
@@ -163,26 +163,26 @@ void TKorvo::RunMainBlock(std::string_view program) {
 void TKorvo::DeclareVarGroup(TKRVParser& P) {
   std::vector<std::string> names;
   for (;;) {
-    if (P.Kind() != tkIdent) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+    if (P.Kind() != tkIdent) ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
     std::string name = P.TokenText();
     // A name repeated inside the group would otherwise be entered twice.
     bool repeated = FVarList.Find(name).has_value();
     for (const std::string& earlier : names) repeated = repeated || EqualsIgnoreCase(earlier, name);
-    if (repeated) ThrowScriptAt(P.Spot(), msg::kDuplicateVar, name);
+    if (repeated) ThrowScriptAt(P.Spot(), MessageId::DuplicateVar, name);
     names.push_back(std::move(name));
     P.Next();
     if (!P.Accept(",")) break;
   }
-  if (!P.Accept(":")) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+  if (!P.Accept(":")) ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   const int type = TypeName(P);
-  if (type < 0) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+  if (type < 0) ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   for (std::string& name : names) {
     auto record = std::make_unique<TVarRecord>();
     record->VarType = static_cast<std::uint8_t>(type);
     FVarList.Add(std::move(name), std::move(record));
   }
   P.Next();
-  if (P.Token() != ";") ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+  if (P.Token() != ";") ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   P.Next();
 }
 

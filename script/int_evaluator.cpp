@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "script/digits.h"
+#include "script/expression_part.h"
 #include "script/korvo.h"
 #include "script/real_math.h"
 #include "script/relation.h"
@@ -34,13 +35,13 @@ U64 Shift(U64 v, std::int64_t count, bool left) {
 
 // Op: the spot of the operator, the place of a zero divisor.
 std::int64_t Div(std::int64_t v, std::int64_t w, const char* Op) {
-  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
+  if (w == 0) ThrowArithmeticAt(Op, MessageId::DivByZero);
   if (w == -1) return Wrap(0 - static_cast<U64>(v));  // INT64_MIN div -1 stays INT64_MIN
   return v / w;
 }
 
 std::int64_t Mod(std::int64_t v, std::int64_t w, const char* Op) {
-  if (w == 0) ThrowArithmeticAt(Op, msg::kDivByZero);
+  if (w == 0) ThrowArithmeticAt(Op, MessageId::DivByZero);
   if (w == -1) return 0;
   return v % w;
 }
@@ -108,15 +109,7 @@ std::int64_t TKorvo::EvalInteger(std::string_view Text) {
 }
 
 std::int64_t TKorvo::EvalIntegerPart(std::string_view Text) {
-  TNestingGuard guard(*this);
-  TKRVParser p(Text);
-  // An error that no deeper level placed arose where the expression stood.
-  try {
-    return AnyTypeRelation(p);
-  } catch (EKorvoBase& e) {
-    e.MarkSpot(p.Spot());
-    throw;
-  }
+  return EvalExpressionPart<&TKorvo::AnyTypeRelation>(*this, Text);
 }
 
 // The family is chosen by the first token: a REAL value is truncated, a STRING value read by the
@@ -133,7 +126,7 @@ std::int64_t TKorvo::AnyTypeRelation(TKRVParser& P) {
 }
 
 void TKorvo::ExpectRightParen(TKRVParser& P) {
-  if (!P.Accept(")")) ThrowScript(msg::kMissingRightParen);
+  if (!P.Accept(")")) ThrowScript(MessageId::MissingRightParen);
 }
 
 // IntRelation -> IntSum {("=" | "<>" | "<" | "<=" | ">" | ">=") IntSum}
@@ -198,7 +191,7 @@ std::int64_t TKorvo::IntFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   if (P.Accept("+")) {
     TNestingGuard guard(*this);
     return IntTerm(P);

@@ -63,7 +63,7 @@ struct TKorvoServices {
 };
 
 // Deepest nesting of parenthesised expressions, calls and statement lists before the run ends with
-// msg::kTooDeep instead of exhausting the stack.
+// MessageId::TooDeep instead of exhausting the stack.
 inline constexpr int kMaxNesting = 200;
 
 class TKorvo {
@@ -126,7 +126,7 @@ class TKorvo {
   }
 
   // The longest string a run may build: kMaxStringLength unless the host sets another. A string that
-  // would grow past it ends the run with msg::kStringTooLong.
+  // would grow past it ends the run with MessageId::StringTooLong.
   std::size_t MaxStringLength() const { return FMaxStringLength; }
   void SetMaxStringLength(std::size_t Length) { FMaxStringLength = Length; }
 
@@ -249,13 +249,13 @@ class TKorvo {
   bool FRunning = false;
 };
 
-// Counts one level of nesting for as long as it lives; throws msg::kTooDeep past kMaxNesting.
+// Counts one level of nesting for as long as it lives; throws MessageId::TooDeep past kMaxNesting.
 class TNestingGuard {
  public:
   explicit TNestingGuard(TKorvo& k) : FKorvo(k) {
     if (++FKorvo.FNesting > kMaxNesting) {
       --FKorvo.FNesting;
-      ThrowScript(msg::kTooDeep);
+      ThrowScript(MessageId::TooDeep);
     }
   }
   ~TNestingGuard() { --FKorvo.FNesting; }

@@ -11,7 +11,7 @@ namespace korvo {
 // A new host-defined record under Name; the duplicate-name error when the name is taken.
 TVarRecord& TKorvo::AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index,
                                std::uint8_t VarType) {
-  if (FVarList.Find(Name)) ThrowScript(msg::kDuplicateVar, Name);
+  if (FVarList.Find(Name)) ThrowScript(MessageId::DuplicateVar, Name);
   auto rec = std::make_unique<TVarRecord>();
   rec->HostDefined = true;
   rec->ReadOnly = ReadOnly;

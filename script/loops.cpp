@@ -26,9 +26,9 @@ void TKorvo::EndLoop() {
 void TKorvo::RunFor(TKRVParser& P) {
   P.Next();
   TVarRecord* var = FVarList.Lookup(P.Token());
-  if (var == nullptr || var->VarType != vtInteger || var->ReadOnly) ThrowScript(msg::kSyntax, "for");
+  if (var == nullptr || var->VarType != vtInteger || var->ReadOnly) ThrowScript(MessageId::Syntax, "for");
   const TText header = ReadUntilText(P, {"TO", "DOWNTO"});
-  if (header.View().find(":=") == std::string_view::npos || P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
+  if (header.View().find(":=") == std::string_view::npos || P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "for");
   const bool down = !P.Is("TO");
   P.Next();
   // The initial assignment is an ordinary statement, write event of a host object included.
@@ -36,7 +36,7 @@ void TKorvo::RunFor(TKRVParser& P) {
   // Counting is done in 32 bits; the count is fixed here, before the first iteration.
   const auto start = static_cast<std::uint32_t>(var->IntValue);
   const TText end_text = ReadUntilText(P, {"DO"});
-  if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "for");
+  if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "for");
   P.Next();
   const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(end_text.View()));
   // The statements may be views into bodyText, which therefore lives as long as they do.
@@ -64,7 +64,7 @@ void TKorvo::RunFor(TKRVParser& P) {
 void TKorvo::RunWhile(TKRVParser& P) {
   P.Next();
   const TText condition = ReadUntilText(P, {"DO"});
-  if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "while");
+  if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "while");
   P.Next();
   const TText body_text = ReadBranchText(P, false);
   const std::vector<TText> body = SplitStatements(body_text.View());

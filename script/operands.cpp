@@ -27,10 +27,10 @@ std::int64_t TKorvo::IntOperand(TKRVParser& P) {
     P.Next();
     return v;
   }
-  if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Kind() != tkIdent) ThrowScript(MessageId::Syntax, P.Token());
   if (const auto at = FVarList.Find(P.Token())) {
     const TVarRecord& var = FVarList.Item(*at);
-    if (var.VarType != vtInteger) ThrowScript(msg::kVarType, P.Token());
+    if (var.VarType != vtInteger) ThrowScript(MessageId::VarType, P.Token());
     std::int64_t v = var.IntValue;
     if (var.IsObject) v = ReadObject(*this, IntObjParam, FVarList.Name(*at), var, v);
     P.Next();
@@ -38,13 +38,13 @@ std::int64_t TKorvo::IntOperand(TKRVParser& P) {
   }
   if (const auto at = FFuncList.Find(P.Token())) {
     TPrototype& proto = FFuncList.Item(*at);
-    if (proto.ResultType != vtInteger) ThrowScript(msg::kFuncType, P.Token());
+    if (proto.ResultType != vtInteger) ThrowScript(MessageId::FuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     const char* name_at = P.Spot();
     P.Next();
     return CallIntFunction(P, name, proto, name_at);
   }
-  ThrowScript(msg::kUndefined, P.Token());
+  ThrowScript(MessageId::Undefined, P.Token());
 }
 
 // RealOperand -> NumberLiteral | NumericVariable | NumericFunctionCall
@@ -55,7 +55,7 @@ double TKorvo::RealOperand(TKRVParser& P) {
     P.Next();
     return v;
   }
-  if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Kind() != tkIdent) ThrowScript(MessageId::Syntax, P.Token());
   if (const auto at = FVarList.Find(P.Token())) {
     const TVarRecord& var = FVarList.Item(*at);
     double v;
@@ -67,7 +67,7 @@ double TKorvo::RealOperand(TKRVParser& P) {
       v = var.RealValue;
       if (var.IsObject) v = CheckedReal(ReadObject(*this, RealObjParam, FVarList.Name(*at), var, v));
     } else {
-      ThrowScript(msg::kVarType, P.Token());
+      ThrowScript(MessageId::VarType, P.Token());
     }
     P.Next();
     return v;
@@ -75,14 +75,14 @@ double TKorvo::RealOperand(TKRVParser& P) {
   if (const auto at = FFuncList.Find(P.Token())) {
     TPrototype& proto = FFuncList.Item(*at);
     const std::uint8_t type = proto.ResultType;
-    if (type == vtString) ThrowScript(msg::kFuncType, P.Token());
+    if (type == vtString) ThrowScript(MessageId::FuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     const char* name_at = P.Spot();
     P.Next();
     if (type == vtInteger) return static_cast<double>(CallIntFunction(P, name, proto, name_at));
     return CallRealFunction(P, name, proto, name_at);
   }
-  ThrowScript(msg::kUndefined, P.Token());
+  ThrowScript(MessageId::Undefined, P.Token());
 }
 
 // StrOperand -> StringLiteral | StringVariable | StringFunctionCall
@@ -92,10 +92,10 @@ std::string TKorvo::StrOperand(TKRVParser& P) {
     P.Next();
     return v;
   }
-  if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Kind() != tkIdent) ThrowScript(MessageId::Syntax, P.Token());
   if (const auto at = FVarList.Find(P.Token())) {
     const TVarRecord& var = FVarList.Item(*at);
-    if (var.VarType != vtString) ThrowScript(msg::kVarType, P.Token());
+    if (var.VarType != vtString) ThrowScript(MessageId::VarType, P.Token());
     std::string v = var.IsObject ? ReadObject(*this, StrObjParam, FVarList.Name(*at), var, var.StrValue) : var.StrValue;
     if (var.IsObject) CheckStringLength(v.size(), FMaxStringLength);
     P.Next();
@@ -103,13 +103,13 @@ std::string TKorvo::StrOperand(TKRVParser& P) {
   }
   if (const auto at = FFuncList.Find(P.Token())) {
     TPrototype& proto = FFuncList.Item(*at);
-    if (proto.ResultType != vtString) ThrowScript(msg::kFuncType, P.Token());
+    if (proto.ResultType != vtString) ThrowScript(MessageId::FuncType, P.Token());
     const std::string name = FFuncList.Name(*at);
     const char* name_at = P.Spot();
     P.Next();
     return CallStrFunction(P, name, proto, name_at);
   }
-  ThrowScript(msg::kUndefined, P.Token());
+  ThrowScript(MessageId::Undefined, P.Token());
 }
 
 }  // namespace korvo

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "script/digits.h"
+#include "script/expression_part.h"
 #include "script/korvo.h"
 #include "script/real_math.h"
 #include "script/relation.h"
@@ -116,16 +117,7 @@ double TKorvo::EvalReal(std::string_view Text) {
   return RunHostText(Text, [&] { return EvalRealPart(Text); });
 }
 
-double TKorvo::EvalRealPart(std::string_view Text) {
-  TNestingGuard guard(*this);
-  TKRVParser p(Text);
-  try {
-    return RealRelation(p);
-  } catch (EKorvoBase& e) {
-    e.MarkSpot(p.Spot());
-    throw;
-  }
-}
+double TKorvo::EvalRealPart(std::string_view Text) { return EvalExpressionPart<&TKorvo::RealRelation>(*this, Text); }
 
 // RealRelation -> RealSum {("=" | "<>" | "<" | "<=" | ">" | ">=") RealSum}
 double TKorvo::RealRelation(TKRVParser& P) {
@@ -186,7 +178,7 @@ double TKorvo::RealFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   if (P.Accept("+")) {
     TNestingGuard guard(*this);
     return RealTerm(P);

@@ -10,8 +10,8 @@
 namespace korvo {
 
 inline double CheckedReal(double r) {
-  if (std::isnan(r)) ThrowArithmetic(msg::kInvalidOp);
-  if (std::isinf(r)) ThrowArithmetic(msg::kFloatOverflow);
+  if (std::isnan(r)) ThrowArithmetic(MessageId::InvalidOp);
+  if (std::isinf(r)) ThrowArithmetic(MessageId::FloatOverflow);
   return r;
 }
 
@@ -19,14 +19,14 @@ inline double RealAdd(double a, double b) { return CheckedReal(a + b); }
 inline double RealSub(double a, double b) { return CheckedReal(a - b); }
 inline double RealMul(double a, double b) { return CheckedReal(a * b); }
 inline double RealDiv(double a, double b) {
-  if (b == 0.0) ThrowArithmetic(a == 0.0 || std::isnan(a) ? msg::kInvalidOp : msg::kFloatDivByZero);
+  if (b == 0.0) ThrowArithmetic(a == 0.0 || std::isnan(a) ? MessageId::InvalidOp : MessageId::FloatDivByZero);
   return CheckedReal(a / b);
 }
 
 // Truncation toward zero; a value outside the Int64 range (or no number at all) is an invalid operation.
 inline std::int64_t RealToInt(double v) {
   const double t = std::trunc(v);
-  if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) ThrowArithmetic(msg::kInvalidOp);
+  if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0)) ThrowArithmetic(MessageId::InvalidOp);
   return static_cast<std::int64_t>(t);
 }
 

@@ -43,7 +43,7 @@ class TArgumentScope {
 
 // The "(" that opens and the ")" that closes an argument list.
 void ExpectBracket(TKRVParser& p, std::string_view bracket) {
-  if (p.Token() != bracket) ThrowScript(msg::kSyntax, p.Token());
+  if (p.Token() != bracket) ThrowScript(MessageId::Syntax, p.Token());
   p.Next();
 }
 
@@ -54,7 +54,7 @@ TResult RunBuiltIn(const TKorvo& k, const TKRVParser& P, const TPrototype& Proto
   const TBuiltIn* row = FindBuiltIn(Proto.Index);
   const TBuiltInFunction<TResult> function = row != nullptr ? BuiltInFunction<TResult>(*row) : nullptr;
   if (function == nullptr) {
-    ThrowScript(std::is_same_v<TResult, TNoValue> ? msg::kNoBuiltinProc : msg::kNoBuiltinFunc, P.Token());
+    ThrowScript(std::is_same_v<TResult, TNoValue> ? MessageId::NoBuiltinProc : MessageId::NoBuiltinFunc, P.Token());
   }
   return function(k, Proto.Params);
 }

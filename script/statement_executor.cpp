@@ -45,7 +45,7 @@ void TKorvo::RunStatement(std::string_view Text) {
 }
 
 void TKorvo::RunStatementAt(TKRVParser& P) {
-  if (P.Kind() != tkIdent) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Kind() != tkIdent) ThrowScript(MessageId::Syntax, P.Token());
   bool called = false;
   bool assigned = false;
 
@@ -112,15 +112,15 @@ void TKorvo::RunStatementAt(TKRVParser& P) {
       keyword = false;
     }
   }
-  if (!called && !assigned && !keyword) ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+  if (!called && !assigned && !keyword) ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
 }
 
 // Assignment -> Variable ":=" Expression
 void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
   const std::string_view written = P.Token();
-  if (Var.ReadOnly) ThrowScriptAt(P.Spot(), msg::kReadOnly, written);
+  if (Var.ReadOnly) ThrowScriptAt(P.Spot(), MessageId::ReadOnly, written);
   P.Next();
-  if (P.Token() != ":=") ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+  if (P.Token() != ":=") ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   P.Next();
   const std::string_view expression = P.Text().substr(static_cast<std::size_t>(P.TokenPos()));
   // The old value goes only once the new one has been computed.
@@ -142,7 +142,7 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
       break;
     }
     default:
-      ThrowScriptAt(P.Spot(), msg::kSyntax, P.Token());
+      ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   }
   if (!Var.IsObject) return;
 
@@ -188,7 +188,7 @@ void TKorvo::RunIf(TKRVParser& P) {
   P.Next();
   const TText condition = ReadUntilText(P, {"THEN"});
   P.Accept("THEN");
-  if (P.Kind() == tkEOF) ThrowScript(msg::kSyntax, "if");
+  if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "if");
   const TText then_text = ReadBranchText(P, false);
   P.Accept("END");
   const bool truth = EvalIntegerPart(condition.View()) != 0;
@@ -206,12 +206,12 @@ void TKorvo::RunCase(TKRVParser& P) {
   bool matched = false;
   P.Next();
   const TText selector_text = ReadUntilText(P, {"OF"});
-  if (P.Kind() == tkEOF) ThrowScript(msg::kMissingOf, "case");
+  if (P.Kind() == tkEOF) ThrowScript(MessageId::MissingOf, "case");
   P.Next();
   const std::int64_t selector = EvalIntegerPart(selector_text.View());
   for (;;) {
     const TText labels = ReadUntilText(P, {":"});
-    if (P.Token() != ":") ThrowScript(msg::kBadExpression, "case");
+    if (P.Token() != ":") ThrowScript(MessageId::BadExpression, "case");
     P.Next();
     const TText branch = ReadBranchText(P, false);
     // Every branch is tested; each one whose labels match runs.
@@ -227,7 +227,7 @@ void TKorvo::RunCase(TKRVParser& P) {
     const TText else_text = ReadBranchText(P, false);
     if (!matched) RunStatementsPart(else_text.View());
   }
-  if (!P.Is("END")) ThrowScript(msg::kMissingEnd, "case");
+  if (!P.Is("END")) ThrowScript(MessageId::MissingEnd, "case");
   P.Next();
   if (P.Token() == ";") P.Next();
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "script/digits.h"
+#include "script/expression_part.h"
 #include "script/korvo.h"
 #include "script/relation.h"
 
@@ -43,7 +44,7 @@ std::string DecodeStrLiteral(std::string_view TokenText) {
     code = code * (hex ? 16 : 10) + d;
   }
   if (!valid) {
-    throw EConvertError(FormatMessage(msg::kNotInteger, hex ? "0x" + std::string(digits) : std::string(digits)));
+    throw EConvertError(FormatMessage(MessageId::NotInteger, hex ? "0x" + std::string(digits) : std::string(digits)));
   }
   if (code >= 256) return {};
   return std::string(1, static_cast<char>(code));
@@ -54,14 +55,7 @@ std::string TKorvo::EvalString(std::string_view Text) {
 }
 
 std::string TKorvo::EvalStringPart(std::string_view Text) {
-  TNestingGuard guard(*this);
-  TKRVParser p(Text);
-  try {
-    return StrRelation(p);
-  } catch (EKorvoBase& e) {
-    e.MarkSpot(p.Spot());
-    throw;
-  }
+  return EvalExpressionPart<&TKorvo::StrRelation>(*this, Text);
 }
 
 // StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
@@ -99,7 +93,7 @@ std::string TKorvo::StrFactor(TKRVParser& P) {
     ExpectRightParen(P);
     return v;
   }
-  if (P.Accept(")")) ThrowScript(msg::kSyntax, P.Token());
+  if (P.Accept(")")) ThrowScript(MessageId::Syntax, P.Token());
   return StrOperand(P);
 }
 

@@ -6,6 +6,6 @@
 
 namespace korvo {
 
-void ThrowStringTooLong(std::size_t limit) { ThrowScript(msg::kStringTooLong, std::to_string(limit)); }
+void ThrowStringTooLong(std::size_t limit) { ThrowScript(MessageId::StringTooLong, std::to_string(limit)); }
 
 }  // namespace korvo

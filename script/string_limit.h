@@ -12,7 +12,7 @@ namespace korvo {
 // machine's memory does.
 inline constexpr std::size_t kMaxStringLength = std::size_t{256} << 20;
 
-// Ends the run with the script error msg::kStringTooLong, naming limit.
+// Ends the run with the script error MessageId::StringTooLong, naming limit.
 [[noreturn]] void ThrowStringTooLong(std::size_t limit);
 
 inline void CheckStringLength(std::size_t length, std::size_t limit) {

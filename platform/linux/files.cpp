@@ -9,22 +9,22 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/sys_error.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/messages.h"
 #include "platform/text_lines.h"
 
 namespace tavrel::platform {
 
 namespace {
 
-std::string OpenFailure(const std::string& path, const std::string& detail) {
-  return FormatText(MessageId::FileOpen, {path, detail});
+PlatformError OpenFailure(const std::string& path, const std::string& detail) {
+  return PlatformError(MessageId::FileOpen, {path, detail});
 }
 
-std::string CreateFailure(const std::string& path, const std::string& detail) {
-  return FormatText(MessageId::FileCreate, {path, detail});
+PlatformError CreateFailure(const std::string& path, const std::string& detail) {
+  return PlatformError(MessageId::FileCreate, {path, detail});
 }
 
 // What a file is, for the message about one that is not a regular file.
@@ -41,16 +41,16 @@ MessageId KindOf(mode_t mode) {
 // reports a smaller size than it delivers is refused as well.
 std::string ReadBounded(int fd, const std::string& path, std::size_t max_bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw PlatformError(OpenFailure(path, SysCallError("fstat", errno)));
+  if (::fstat(fd, &st) != 0) throw OpenFailure(path, SysCallError("fstat", errno));
   if (!S_ISREG(st.st_mode)) {
-    throw PlatformError(FormatText(MessageId::FileNotRegular, {path, MessageText(KindOf(st.st_mode))}));
+    throw PlatformError(MessageId::FileNotRegular, {path, MessageText(KindOf(st.st_mode))});
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    throw PlatformError(OpenFailure(path, SysCallError("fcntl", errno)));
+    throw OpenFailure(path, SysCallError("fcntl", errno));
   }
-  const std::string too_large = FormatText(MessageId::FileTooLarge, {path, std::to_string(max_bytes)});
-  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) throw PlatformError(too_large);
+  const PlatformError too_large(MessageId::FileTooLarge, {path, std::to_string(max_bytes)});
+  if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > max_bytes) throw too_large;
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -60,10 +60,10 @@ std::string ReadBounded(int fd, const std::string& path, std::size_t max_bytes) 
     if (n == 0) return bytes;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw PlatformError(OpenFailure(path, SysCallError("read", errno)));
+      throw OpenFailure(path, SysCallError("read", errno));
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > max_bytes) throw PlatformError(too_large);
+    if (bytes.size() > max_bytes) throw too_large;
   }
 }
 
@@ -101,7 +101,7 @@ std::int64_t FileSizeOf(const std::string& path) {
 
 std::string ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
+  if (fd.Get() < 0) throw OpenFailure(path, SysCallError("open", errno));
   return ReadBounded(fd.Get(), path, max_bytes);
 }
 
@@ -122,15 +122,15 @@ std::vector<std::string> LoadExclusionList(const std::string& path) {
     if (fd.Get() >= 0) {
       return SplitLines(ReadBounded(fd.Get(), path, kExclusionListLimit));
     }
-    if (errno != ENOENT) throw PlatformError(OpenFailure(path, SysCallError("open", errno)));
+    if (errno != ENOENT) throw OpenFailure(path, SysCallError("open", errno));
 
-    if (int err = CreateParentFolders(path)) throw PlatformError(CreateFailure(path, SysCallError("mkdir", err)));
+    if (int err = CreateParentFolders(path)) throw CreateFailure(path, SysCallError("mkdir", err));
     UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (created.Get() >= 0) return {};
     // Another launch may have created it in the meantime: read that one.
-    if (errno != EEXIST) throw PlatformError(CreateFailure(path, SysCallError("open", errno)));
+    if (errno != EEXIST) throw CreateFailure(path, SysCallError("open", errno));
   }
-  throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
+  throw OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing)));
 }
 
 }  // namespace tavrel::platform

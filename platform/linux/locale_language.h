@@ -2,7 +2,7 @@
 // Which column of the message catalogue a locale setting asks for.
 #include <string_view>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel::platform {
 

@@ -16,12 +16,12 @@
 #include <set>
 #include <system_error>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/posix_shared_memory.h"
 #include "platform/linux/stop_signal_fd.h"
 #include "platform/linux/sys_error.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform {
 
@@ -68,13 +68,11 @@ UniqueFd OpenPrivateFile(const std::string& path, bool create) {
   if (fd.Get() < 0) throw EFCreateError(path + ": " + SysCallError("open", errno));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) throw EFCreateError(path + ": " + SysCallError("fstat", errno));
-  if (!S_ISREG(st.st_mode)) throw EFCreateError(FormatText(MessageId::SharedMemoryNotRegularFile, {path}));
-  if (st.st_uid != ::geteuid())
-    throw EFCreateError(FormatText(MessageId::SharedMemoryOwner, {path, OwnerName(st.st_uid)}));
-  if ((st.st_mode & 077) != 0) throw EFCreateError(FormatText(MessageId::SharedMemoryOpenToOthers, {path}));
+  if (!S_ISREG(st.st_mode)) throw EFCreateError(MessageId::SharedMemoryNotRegularFile, {path});
+  if (st.st_uid != ::geteuid()) throw EFCreateError(MessageId::SharedMemoryOwner, {path, OwnerName(st.st_uid)});
+  if ((st.st_mode & 077) != 0) throw EFCreateError(MessageId::SharedMemoryOpenToOthers, {path});
   // A second name for the same file could be anyone's file; zero-filling it would destroy it.
-  if (st.st_nlink != 1)
-    throw EFCreateError(FormatText(MessageId::SharedMemoryHardLink, {path, std::to_string(st.st_nlink)}));
+  if (st.st_nlink != 1) throw EFCreateError(MessageId::SharedMemoryHardLink, {path, std::to_string(st.st_nlink)});
   if (::fcntl(fd.Get(), F_SETFL, O_RDWR) != 0) throw EFCreateError(path + ": " + SysCallError("fcntl(F_SETFL)", errno));
   return fd;
 }
@@ -111,7 +109,7 @@ pid_t ClaimHolder(int fd, const std::string& path) {
 class PosixSharedMemory : public SharedMemory {
  public:
   PosixSharedMemory(const std::string& name, std::size_t size) : size_(size) {
-    if (size == 0) throw EFCreateError(std::string(MessageText(MessageId::SharedMemoryEmpty)));
+    if (size == 0) throw EFCreateError(MessageId::SharedMemoryEmpty, {});
     const SharedMemoryLocation where = LocateSharedMemory(name);
     claim_path_ = where.claim_path;
     // Made the way a private socket folder is: created 0700 when missing, then checked whether new or
@@ -142,8 +140,7 @@ class PosixSharedMemory : public SharedMemory {
 
     struct stat st {};
     if (::fstat(fd_.Get(), &st) != 0) throw EFCreateError(SysCallError("fstat", errno));
-    if (static_cast<std::size_t>(st.st_size) < size)
-      throw EFCreateError(std::string(MessageText(MessageId::SharedMemoryTooSmall)));
+    if (static_cast<std::size_t>(st.st_size) < size) throw EFCreateError(MessageId::SharedMemoryTooSmall, {});
     void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.Get(), 0);
     if (view == MAP_FAILED) throw EFCreateError(SysCallError("mmap", errno));
     data_ = static_cast<std::byte*>(view);

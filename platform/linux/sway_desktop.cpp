@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/sway_title_format.h"
 #include "platform/linux/sys_error.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform {
 namespace {

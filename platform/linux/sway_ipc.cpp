@@ -9,9 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/sys_error.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform::sway {
 namespace {

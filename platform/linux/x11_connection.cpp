@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/xcb_reply.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform::x11 {
 namespace {
@@ -15,9 +15,7 @@ namespace {
 constexpr std::uint32_t kWatchMask =
     XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
 
-PlatformError OpenFailed(const std::string& display_name) {
-  return PlatformError(FormatText(MessageId::DisplayOpen, {display_name}));
-}
+PlatformError OpenFailed(const std::string& display_name) { return {MessageId::DisplayOpen, {display_name}}; }
 
 }  // namespace
 
@@ -67,7 +65,7 @@ void Connection::DrainEvents() {
 }
 
 void Connection::ThrowIfLost() const {
-  if (xcb_connection_has_error(c_)) throw PlatformError(FormatText(MessageId::DisplayLost, {display_name_}));
+  if (xcb_connection_has_error(c_)) throw PlatformError(MessageId::DisplayLost, {display_name_});
 }
 
 bool Connection::TakeChanges() { return std::exchange(changed_, false); }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
-#include "platform/messages.h"
 
 namespace tavrel::platform {
 

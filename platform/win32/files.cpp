@@ -3,8 +3,8 @@
 
 #include <optional>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
-#include "platform/messages.h"
 #include "platform/text_lines.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
@@ -15,12 +15,12 @@ namespace tavrel::platform {
 namespace {
 
 // Paths are ANSI bytes; the messages are UTF-8.
-std::string OpenFailure(const std::string& path, const std::string& detail) {
-  return FormatText(MessageId::FileOpen, {AnsiToUtf8(path), detail});
+PlatformError OpenFailure(const std::string& path, const std::string& detail) {
+  return PlatformError(MessageId::FileOpen, {AnsiToUtf8(path), detail});
 }
 
-std::string CreateFailure(const std::string& path, const std::string& detail) {
-  return FormatText(MessageId::FileCreate, {AnsiToUtf8(path), detail});
+PlatformError CreateFailure(const std::string& path, const std::string& detail) {
+  return PlatformError(MessageId::FileCreate, {AnsiToUtf8(path), detail});
 }
 
 UniqueHandle OpenForReading(const std::string& path) {
@@ -50,16 +50,16 @@ std::optional<MessageId> KindOtherThanFile(HANDLE file) {
 // meanwhile is refused too.
 std::string ReadBounded(HANDLE file, const std::string& path, std::size_t max_bytes) {
   if (auto kind = KindOtherThanFile(file))
-    throw PlatformError(FormatText(MessageId::FileNotRegular, {AnsiToUtf8(path), MessageText(*kind)}));
+    throw PlatformError(MessageId::FileNotRegular, {AnsiToUtf8(path), MessageText(*kind)});
   std::string bytes;
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr))
-      throw PlatformError(OpenFailure(path, LastWin32CallError("ReadFile")));
+      throw OpenFailure(path, LastWin32CallError("ReadFile"));
     if (got == 0) return bytes;
     if (bytes.size() + got > max_bytes)
-      throw PlatformError(FormatText(MessageId::FileTooLarge, {AnsiToUtf8(path), std::to_string(max_bytes)}));
+      throw PlatformError(MessageId::FileTooLarge, {AnsiToUtf8(path), std::to_string(max_bytes)});
     bytes.append(buffer, got);
   }
 }
@@ -82,7 +82,7 @@ std::int64_t FileSizeOf(const std::string& path) {
 
 std::string ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   UniqueHandle file = OpenForReading(path);
-  if (!file) throw PlatformError(OpenFailure(path, LastWin32CallError("CreateFileA")));
+  if (!file) throw OpenFailure(path, LastWin32CallError("CreateFileA"));
   return ReadBounded(file.Get(), path, max_bytes);
 }
 
@@ -108,18 +108,16 @@ std::vector<std::string> LoadExclusionList(const std::string& path) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (UniqueHandle file = OpenForReading(path)) return SplitLines(ReadBounded(file.Get(), path, kExclusionListLimit));
     const DWORD open_error = ::GetLastError();
-    if (open_error != ERROR_FILE_NOT_FOUND)
-      throw PlatformError(OpenFailure(path, Win32CallError("CreateFileA", open_error)));
+    if (open_error != ERROR_FILE_NOT_FOUND) throw OpenFailure(path, Win32CallError("CreateFileA", open_error));
 
     UniqueHandle created(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (created) return {};
     // Another launch may have created it in the meantime: read that one.
     const DWORD create_error = ::GetLastError();
-    if (create_error != ERROR_FILE_EXISTS)
-      throw PlatformError(CreateFailure(path, Win32CallError("CreateFileA", create_error)));
+    if (create_error != ERROR_FILE_EXISTS) throw CreateFailure(path, Win32CallError("CreateFileA", create_error));
   }
-  throw PlatformError(OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing))));
+  throw OpenFailure(path, std::string(MessageText(MessageId::FileKeepsVanishing)));
 }
 
 }  // namespace tavrel::platform

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 #include "platform/stop_signals.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"

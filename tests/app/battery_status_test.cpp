@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/default_caption.h"
+#include "messages/messages.h"
+#include "tests/case_names.h"
 
 namespace tavrel {
 namespace {
@@ -55,6 +57,10 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
   EXPECT_EQ(status.NoBattery(), c.no_battery);
   EXPECT_EQ(status.Unknown(), c.unknown);
   EXPECT_EQ(DefaultCaptionText(status), c.text);
+  // The caption is the program's exact output, whatever language its messages speak.
+  platform::SetMessageLanguage(platform::Language::English);
+  EXPECT_EQ(DefaultCaptionText(status), c.text);
+  platform::SetMessageLanguage(platform::Language::Original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "  - AC 87% Charging"},
                       Case{255, kBatteryHigh, 100, true, false, false, false, false, false, "  - DC 100%"},
                       Case{0, kBatteryLow | kBatteryCritical, 0, false, true, true, false, false, false, "  - DC 0%"},
-                      Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}));
+                      Case{1, kNoSystemBattery, 255, false, false, false, false, true, false, "  - AC 255%"}),
+    tavrel::test_names::ByRowAnd<&Case::text>());
 
 TEST(BatteryStatus, StartsEmptyAndKeepsValuesWhenTheSourceFails) {
   FakePowerSource source;

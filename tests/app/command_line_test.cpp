@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "tests/case_names.h"
+
 namespace tavrel {
 namespace {
 
@@ -65,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"under.krv"}, true, "under.krv", 100, 10}, Case{{"exact.krv"}, false, "exact.krv", 100, 10},
         Case{{"small.krv", "big.krv"}, true, "big.krv", 100, 10},
         Case{{"big.krv", "small.krv"}, true, "small.krv", 100, 10}, Case{{"locked.krv"}, true, "locked.krv", 100, 10},
-        Case{{"folder"}, false, "", 100, 10}, Case{{"missing.krv", "200"}, false, "", 200, 5}));
+        Case{{"folder"}, false, "", 100, 10}, Case{{"missing.krv", "200"}, false, "", 200, 5}),
+    tavrel::test_names::ByRowAnd<&Case::args>());
 
 }  // namespace
 }  // namespace tavrel

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "app/command_line.h"
 #include "app/script_host.h"
+#include "messages/messages.h"
 #include "platform/errors.h"
-#include "platform/messages.h"
 #include "tests/support/file_kinds.h"
 
 namespace tavrel {

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/process_launcher.h"
 #include "script/korvo.h"
+#include "tests/script/expression_table.h"
 #include "tests/script/script_errors.h"
 
 namespace korvo {
@@ -19,17 +20,12 @@ namespace {
 
 using testing_support::ErrorOf;
 
-struct StrCase {
-  std::string text;
-  std::string value;
-};
+using StrCase = testing_support::ExpressionCase<std::string>;
+using IntCase = testing_support::ExpressionCase<std::int64_t>;
 
-class StringBuiltIns : public testing::TestWithParam<StrCase> {
- protected:
-  TKorvo k;
-};
+class StringBuiltIns : public testing_support::ValueTable<std::string> {};
 
-TEST_P(StringBuiltIns, Result) { EXPECT_EQ(k.EvalString(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(StringBuiltIns, Result) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringBuiltIns,
@@ -55,20 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                     StrCase{"FloatToStr(1 / 3)", "0.333333333333333"}, StrCase{"FloatToStr(Frac(-2.75))", "-0.75"},
                     StrCase{"FloatToStr(Int(2.75))", "2"}, StrCase{"FloatToStr(StrToFloat(' 1.5e2 '))", "150"},
                     StrCase{"FloatToStr(StrToFloat('1,5'))", "0"}, StrCase{"FloatToStr(StrToFloat('1e999'))", "0"},
-                    StrCase{"FloatToStr(Frac(5))", "0"}, StrCase{"InputBox('c', 'p', 'default')", "default"}));
+                    StrCase{"FloatToStr(Frac(5))", "0"}, StrCase{"InputBox('c', 'p', 'default')", "default"}),
+    testing_support::ByText<std::string>());
 
-struct IntCase {
-  std::string text;
-  std::int64_t value;
-};
-
-class IntegerBuiltIns : public testing::TestWithParam<IntCase> {
+class IntegerBuiltIns : public testing_support::ValueTable<std::int64_t> {
  protected:
   IntegerBuiltIns() { k.Define() = {"DEBUG", " SPACED", "other"}; }
-  TKorvo k;
 };
 
-TEST_P(IntegerBuiltIns, Result) { EXPECT_EQ(k.EvalInteger(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(IntegerBuiltIns, Result) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerBuiltIns,
@@ -87,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"Round(-2.5)", -2}, IntCase{"Round(-3.5)", -4}, IntCase{"Round(2.51)", 3}, IntCase{"Round(-0.4)", 0},
         IntCase{"Round(4503599627370497)", 4503599627370497}, IntCase{"CompareStr('a', 'a')", 0},
         IntCase{"CompareStr('a', 'b')", -1}, IntCase{"CompareStr('b', 'a')", 1},
-        IntCase{"Exec('/bin/true', '', True)", 0}, IntCase{"Shell('x', '')", 0},
-        IntCase{"MessageBox('t', 'c', 0)", 0}));
+        IntCase{"Exec('/bin/true', '', True)", 0}, IntCase{"Shell('x', '')", 0}, IntCase{"MessageBox('t', 'c', 0)", 0}),
+    testing_support::ByText<std::int64_t>());
 
 TEST(IntegerBuiltInErrors, TruncAndRoundOutOfRange) {
   TKorvo k;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 #include "tests/script/script_errors.h"
 
 namespace korvo {
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeclCase{"procedure P(A:Integer", "error: 定義エラーです"},
         DeclCase{"procedure sleep;", "error: 手続き/関数の重複宣言[SLEEP]"},
         DeclCase{"function SLEEP:Integer;", "error: 手続き/関数の重複宣言[SLEEP]"},
-        DeclCase{"procedure copy(x:Integer);", "error: 手続き/関数の重複宣言[COPY]"}));
+        DeclCase{"procedure copy(x:Integer);", "error: 手続き/関数の重複宣言[COPY]"}),
+    tavrel::test_names::ByRowAnd<&DeclCase::line>());
 
 TEST(Declarations, EveryParameterStartsEmpty) {
   TKorvo k;

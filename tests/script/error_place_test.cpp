@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 
 namespace korvo {
 namespace {
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{{"Run('result := ''a'';' + #13#10 + '  result := IntToStr(1 div 0)');"},
                   "ゼロによる除算 @ 1:1 run 2:24"},
         // Columns count characters: UTF-8 lead bytes only.
-        PlaceCase{{"result := '\xC3\xA4\xC3\xB6' + x;"}, "変数または関数は定義されていません[x] @ 1:18"}));
+        PlaceCase{{"result := '\xC3\xA4\xC3\xB6' + x;"}, "変数または関数は定義されていません[x] @ 1:18"}),
+    tavrel::test_names::ByRowAnd<&PlaceCase::source>());
 
 TEST(ErrorPlace, HostTextsAreTheirOwnPlace) {
   TKorvo k;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 #include "tests/script/script_errors.h"
 #include "tests/script/statement_fixture.h"
 
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // line, and its trailing blanks go.
                     PrepareCase{{"s := 'abc  ", "x';"}, "s := 'abc\r\nx ';\r\n"},
                     PrepareCase{{"a{b}(*c*)"}, "a { b } ( * c * )\r\n"},
-                    PrepareCase{{std::string("x := 1\0 y", 9)}, "x := 1\r\n"}));
+                    PrepareCase{{std::string("x := 1\0 y", 9)}, "x := 1\r\n"}),
+    tavrel::test_names::ByRowAnd<&PrepareCase::lines>());
 
 class ExecuteTable : public testing::TestWithParam<testing_support::StatementCase> {};
 
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Assignments made before an error stay made.
         testing_support::StatementCase{"result := 'before';\nh := 1 div 0;\nresult := 'after'",
                                        "error: ゼロによる除算 | result='before'"},
-        testing_support::StatementCase{"BEGIN\n  h := 1;\n  EXIT;\n  h := 2\nEND", "h=1"}));
+        testing_support::StatementCase{"BEGIN\n  h := 1;\n  EXIT;\n  h := 2\nEND", "h=1"}),
+    testing_support::ByScript());
 
 TEST(Execute, SameSourceTwiceStartsVariablesAfresh) {
   TKorvo k;
@@ -205,7 +208,7 @@ TEST(Execute, NestedExecuteFromAnEventIsRefused) {
   k.Source() = {"VAR v: Integer;", "BEGIN", "  v := Twice(4); Again('arg'); Obj := v; h := v + Obj", "END"};
   k.Execute();
   EXPECT_EQ(k.VarList().Lookup("h")->IntValue, 16);
-  const std::string refused = "script: " + std::string(msg::kReentrant);
+  const std::string refused = "script: " + std::string(tavrel::platform::MessageText(MessageId::Reentrant));
   EXPECT_EQ(nested, std::vector<std::string>(4, refused));
   // A host that lets the refusal escape ends the outer run with it.
   k.ProcParam = [&](const std::string&, std::int32_t, const TParamList&, std::int32_t&) { k.Execute(); };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 
 namespace korvo {
 namespace {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{0.000099999999999999995, "0.0001"}, FloatCase{0.00012345, "0.00012345"},
         FloatCase{-1.25e-10, "-1.25E-10"}, FloatCase{1234.5678, "1234.5678"}, FloatCase{0.1 + 0.2, "0.3"},
         FloatCase{1.7976931348623157e308, "1.79769313486232E308"}, FloatCase{5e-324, "4.94065645841247E-324"},
-        FloatCase{-123456789012345678.0, "-1.23456789012346E17"}, FloatCase{10, "10"}));
+        FloatCase{-123456789012345678.0, "-1.23456789012346E17"}, FloatCase{10, "10"}),
+    tavrel::test_names::ByRowAnd<&FloatCase::text>());
 
 }  // namespace
 }  // namespace korvo

@@ -4,29 +4,26 @@
 #include <string>
 
 #include "script/korvo.h"
+#include "tests/script/expression_table.h"
 #include "tests/script/script_errors.h"
 
 namespace korvo {
 namespace {
 
+using testing_support::ErrorCase;
 using testing_support::ErrorOf;
+using IntCase = testing_support::ExpressionCase<std::int64_t>;
 
-struct IntCase {
-  std::string text;
-  std::int64_t value;
-};
-
-class IntegerValues : public testing::TestWithParam<IntCase> {
+class IntegerValues : public testing_support::ValueTable<std::int64_t> {
  protected:
   IntegerValues() {
     k.AddIntVar("i", false, 5);
     k.AddIntVar("a", false, 6);
     k.AddIntVar("b", false, 3);
   }
-  TKorvo k;
 };
 
-TEST_P(IntegerValues, Evaluate) { EXPECT_EQ(k.EvalInteger(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(IntegerValues, Evaluate) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerValues,
@@ -59,25 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"'5' + '0'", 50}, IntCase{"'abc'", -1}, IntCase{"''", -1}, IntCase{"'-0'", 0}, IntCase{"2.9", 2},
         IntCase{"0.0 - 2.9", -2}, IntCase{"(0.0 - 2.9)", -2}, IntCase{"2.5 + 1", 3}, IntCase{"1.5 < 2", -1},
         IntCase{"$10 + 1", 17}, IntCase{"('7') + 1", 8}, IntCase{"(2.5 * 2) + 1", 6}, IntCase{"'abc' = 'abc'", -1},
-        IntCase{"IntToStr(5)", 5}, IntCase{"Length(IntToStr(5))", 1}));
+        IntCase{"IntToStr(5)", 5}, IntCase{"Length(IntToStr(5))", 1}),
+    testing_support::ByText<std::int64_t>());
 
-struct ErrorCase {
-  std::string text;
-  std::string error;
-};
-
-class IntegerErrors : public testing::TestWithParam<ErrorCase> {
+class IntegerErrors : public testing_support::ErrorTable<std::int64_t> {
  protected:
   IntegerErrors() {
     k.AddIntVar("a", false, 1);
     k.AddIntVar("b", false, 0);
   }
-  TKorvo k;
 };
 
-TEST_P(IntegerErrors, Raise) {
-  EXPECT_EQ(ErrorOf([&] { k.EvalInteger(GetParam().text); }), GetParam().error) << GetParam().text;
-}
+TEST_P(IntegerErrors, Raise) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerErrors,
@@ -97,12 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"1e300 * 1e300", "arithmetic: 浮動小数点数のオーバーフロー"},
                     ErrorCase{"1e19", "arithmetic: 不正な浮動小数点数演算命令"},
                     ErrorCase{"(0.0 - 1e19)", "arithmetic: 不正な浮動小数点数演算命令"},
-                    ErrorCase{"\xE3\x81\x82", "script: 文法エラーです[\xE3]"}));
+                    ErrorCase{"\xE3\x81\x82", "script: 文法エラーです[\xE3]"}),
+    testing_support::ByText<std::string>());
 
 // Deep nesting must end in the script error, not in a stack overflow.
 TEST(IntegerNesting, DeepInputEndsWithTooDeep) {
   TKorvo k;
-  const std::string too_deep = "script: " + std::string(msg::kTooDeep);
+  const std::string too_deep = "script: " + std::string(tavrel::platform::MessageText(MessageId::TooDeep));
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger(std::string(100000, '(')); }), too_deep);
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger(std::string(100000, '-') + "1"); }), too_deep);
   std::string calls;
@@ -138,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"-$8000000000000000", 0, INT64_MIN}, TextCase{std::string("1\0", 2), 4, 4},
                     TextCase{"12x", 0, 0}, TextCase{"999999999999999999", 0, 999999999999999999},
                     TextCase{"000000000000000012", 0, 12}, TextCase{"1000000000000000000", 0, 1000000000000000000},
-                    TextCase{"00000000000000000009223372036854775807", 0, INT64_MAX}));
+                    TextCase{"00000000000000000009223372036854775807", 0, INT64_MAX}),
+    tavrel::test_names::ByRowAnd<&TextCase::text>());
 
 }  // namespace
 }  // namespace korvo

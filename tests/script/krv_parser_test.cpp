@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/case_names.h"
+
 namespace korvo {
 namespace {
 
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"_a1 1a", {"8:_a1", "3:1", "8:a", "0:"}}, Case{"// note\r\nx", {"7:// note", "8:x", "0:"}},
         Case{"/", {"1:/", "0:"}}, Case{"{ (* *) }", {"1:{", "1:(", "1:*", "1:*", "1:)", "1:}", "0:"}},
         Case{"\xE3\x81\x82", {"1:\xE3", "1:\x81", "1:\x82", "0:"}}, Case{"'\xE3\x81\x82'", {"2:'\xE3\x81\x82'", "0:"}},
-        Case{"ab\xE3x", {"8:ab", "1:\xE3", "8:x", "0:"}}));
+        Case{"ab\xE3x", {"8:ab", "1:\xE3", "8:x", "0:"}}),
+    tavrel::test_names::ByRowAnd<&Case::text>());
 
 TEST(Tokenizer, EmbeddedNulEndsTheText) {
   const std::string text("a\0b", 3);

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatementCase{"FOR i := 1 , 3 DO x := 1", "error: 文法エラーです[for]"},
                     // A string start converts by the text-to-integer rule: 'a' is -1.
                     StatementCase{"FOR i := 'a' TO 1 DO n := n + 1", "n=3 i=1"},
-                    StatementCase{"FOR i := 1 TO 3 DO n := n div (2 - i)", "error: ゼロによる除算 | i=2 n=0"}));
+                    StatementCase{"FOR i := 1 TO 3 DO n := n div (2 - i)", "error: ゼロによる除算 | i=2 n=0"}),
+    testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(
     WhileRepeat, Loops,
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The condition is tested after a CONTINUE too.
                     StatementCase{"REPEAT x := x + 1 ; IF x < 4 THEN CONTINUE ; n := n + 1 UNTIL x >= 4", "x=4 n=1"},
                     StatementCase{"REPEAT x := x + 1", "error: 文法エラーです[] | x=1"},
-                    StatementCase{"REPEAT REPEAT x := x + 1 UNTIL x mod 3 = 0 ; n := n + 1 UNTIL x >= 9", "x=9 n=3"}));
+                    StatementCase{"REPEAT REPEAT x := x + 1 UNTIL x mod 3 = 0 ; n := n + 1 UNTIL x >= 9", "x=9 n=3"}),
+    testing_support::ByScript());
 
 // A branch beginning with REPEAT takes the whole REPEAT … UNTIL condition, up to ";" or ELSE.
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatementCase{"IF 0 THEN REPEAT x := x + 1 UNTIL x >= 2 ELSE REPEAT y := y + 1 UNTIL y = 3",
                                   "x=0 y=3"},
                     StatementCase{"FOR i := 1 TO 2 DO REPEAT n := n + 1 UNTIL n mod 3 = 0", "n=6 i=2"},
-                    StatementCase{"CASE 1 OF 1 : REPEAT n := n + 1 UNTIL n > 2 ; 2 : x := 1 ; END", "n=3 x=0"}));
+                    StatementCase{"CASE 1 OF 1 : REPEAT n := n + 1 UNTIL n > 2 ; 2 : x := 1 ; END", "n=3 x=0"}),
+    testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(
     Control, Loops,
@@ -95,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "n=2 x=0 i=2"},
         StatementCase{"FOR i := 1 TO 3 DO CASE i OF 2 : BREAK ; ELSE n := n + 1 END ; y := 1", "n=1 y=1 i=2"},
         // After a loop that ended by BREAK, statements run normally again.
-        StatementCase{"REPEAT BREAK UNTIL 0 ; x := 1", "x=1"}));
+        StatementCase{"REPEAT BREAK UNTIL 0 ; x := 1", "x=1"}),
+    testing_support::ByScript());
 
 // The initial assignment of FOR is an ordinary assignment with its write event; the per-iteration
 // writes raise none.

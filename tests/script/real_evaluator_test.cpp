@@ -5,28 +5,25 @@
 #include <string>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
+#include "tests/script/expression_table.h"
 #include "tests/script/script_errors.h"
 
 namespace korvo {
 namespace {
 
-using testing_support::ErrorOf;
+using testing_support::ErrorCase;
+using RealCase = testing_support::ExpressionCase<double>;
 
-struct RealCase {
-  std::string text;
-  double value;
-};
-
-class RealValues : public testing::TestWithParam<RealCase> {
+class RealValues : public testing_support::ValueTable<double> {
  protected:
   RealValues() {
     k.AddIntVar("i", false, 5);
     k.AddIntVar("big", false, 9007199254740993);
   }
-  TKorvo k;
 };
 
-TEST_P(RealValues, Evaluate) { EXPECT_EQ(k.EvalReal(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(RealValues, Evaluate) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RealValues,
@@ -38,21 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RealCase{"1.5 div 2", 1.5}, RealCase{"i / 2", 2.5}, RealCase{"- - 1.5", 1.5},
                     RealCase{"-1.5 * 2 + 1", -2.0}, RealCase{"1e-320 / 10", 1e-320 / 10}, RealCase{"1e-400", 0.0},
                     RealCase{"1e400", 0.0}, RealCase{"big", 9007199254740992.0}, RealCase{"(7 div 2) * 1.0", 3.0},
-                    RealCase{"Length('abc') / 2", 1.5}, RealCase{"Frac(2.75)", 0.75}, RealCase{"1 2", 1.0}));
+                    RealCase{"Length('abc') / 2", 1.5}, RealCase{"Frac(2.75)", 0.75}, RealCase{"1 2", 1.0}),
+    testing_support::ByText<double>());
 
-struct ErrorCase {
-  std::string text;
-  std::string error;
-};
+class RealErrors : public testing_support::ErrorTable<double> {};
 
-class RealErrors : public testing::TestWithParam<ErrorCase> {
- protected:
-  TKorvo k;
-};
-
-TEST_P(RealErrors, Raise) {
-  EXPECT_EQ(ErrorOf([&] { k.EvalReal(GetParam().text); }), GetParam().error) << GetParam().text;
-}
+TEST_P(RealErrors, Raise) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealErrors,
                          testing::Values(ErrorCase{"1 / 0", "arithmetic: 0 による浮動小数点数除算"},
@@ -68,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RealErrors,
                                          ErrorCase{")", "script: 文法エラーです[]"},
                                          ErrorCase{"Nil", "script: 変数の型が違います[Nil]"},
                                          ErrorCase{"IntToStr(1)", "script: 関数の戻り値の型が違います[IntToStr]"},
-                                         ErrorCase{"x + 1", "script: 変数または関数は定義されていません[x]"}));
+                                         ErrorCase{"x + 1", "script: 変数または関数は定義されていません[x]"}),
+                         testing_support::ByText<std::string>());
 
 struct TextCase {
   std::string text;
@@ -96,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToRealRule,
                                          TextCase{"$10", false, 0}, TextCase{"inf", false, 0},
                                          TextCase{"nan", false, 0}, TextCase{"0x10", false, 0},
                                          TextCase{"1e309", false, 0}, TextCase{"-1e309", false, 0},
-                                         TextCase{"1e-400", true, 0.0}, TextCase{"1 5", false, 0}));
+                                         TextCase{"1e-400", true, 0.0}, TextCase{"1 5", false, 0}),
+                         tavrel::test_names::ByRowAnd<&TextCase::text>());
 
 // The decimal point stays "." whatever numeric locale the host has chosen.
 TEST(TextToRealRule, IgnoresTheHostsNumericLocale) {

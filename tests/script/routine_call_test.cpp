@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 #include "tests/script/script_errors.h"
 
 namespace korvo {
@@ -154,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CallSyntax,
                                          CallCase{"IntToStr((1 + 2) * 3)", "9"}, CallCase{"Copy(s, (1), ((2)))", "ax"},
                                          CallCase{"Copy('a)b', 1, 9)", "a)b"}, CallCase{"UpperCase(')' + '(')", ")("},
                                          CallCase{"IntToStr(Length('abc') + 1)", "4"},
-                                         CallCase{"Copy(s, 1 2, 1)", "a"}));
+                                         CallCase{"Copy(s, 1 2, 1)", "a"}),
+                         tavrel::test_names::ByRowAnd<&CallCase::text>());
 
 // One ProcParam call as the handler saw it: name, index and every argument by its type.
 std::string Describe(const std::string& name, std::int32_t index, const TParamList& args) {

@@ -6,6 +6,7 @@
 
 #include "platform/message_pump.h"
 #include "script/korvo.h"
+#include "tests/case_names.h"
 #include "tests/script/statement_fixture.h"
 
 namespace korvo {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatementCase{"x := 5 ; x := 1 div 0 ; y := 1", "error: ゼロによる除算 | x=5 y=0"},
                     StatementCase{"s := 'keep' ; s := 'a' + 1", "error: 文法エラーです[1] | s='keep'"},
                     // Keywords are not reserved, and the tokens of an expression are not run as statements.
-                    StatementCase{"x := 1 y := 2", "x=1 y=0"}, StatementCase{"; ; x := 1 ;", "x=1"}));
+                    StatementCase{"x := 1 y := 2", "x=1 y=0"}, StatementCase{"; ; x := 1 ;", "x=1"}),
+    testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(Compound, Statements,
                          testing::Values(StatementCase{"BEGIN END", ""}, StatementCase{"begin x := 1 end y", "x=1"},
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Compound, Statements,
                                          // The END may be missing at the end of the text.
                                          StatementCase{"BEGIN x := 1 ; y := 2", "x=1 y=2"},
                                          StatementCase{"BEGIN x := 1 ; END ; y := 2", "x=1 y=2"},
-                                         StatementCase{"BEGIN x := 1 ; y = 2 END", "error: 文法エラーです[=] | x=1"}));
+                                         StatementCase{"BEGIN x := 1 ; y = 2 END", "error: 文法エラーです[=] | x=1"}),
+                         testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(
     If, Statements,
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatementCase{"IF a THEN BEGIN x := 1 END ELSE BEGIN x := 2 ; y := 3 END", "x=2 y=3"},
                     // The condition is evaluated once, after the THEN branch has been cut out.
                     StatementCase{"IF x = 0 THEN x := 1 ELSE x := 2", "x=1"},
-                    StatementCase{"IF 1 div 0 THEN x := 1", "error: ゼロによる除算 | x=0"}));
+                    StatementCase{"IF 1 div 0 THEN x := 1", "error: ゼロによる除算 | x=0"}),
+    testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(
     Case, Statements,
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"CASE n OF 1 : a := 1 ; 2 : a := 2 END", "error: endがありません[case]"},
         StatementCase{"CASE n 1 : a := 1 ; END", "error: ofがありません[case]"},
         StatementCase{"CASE n OF 1 a := 1 ; END", "error: 式が不正です[case]"},
-        StatementCase{"CASE n OF 0 : a := 1 ; ELSE a := 2 ;", "error: endがありません[case] | a=1"}));
+        StatementCase{"CASE n OF 0 : a := 1 ; ELSE a := 2 ;", "error: endがありません[case] | a=1"}),
+    testing_support::ByScript());
 
 INSTANTIATE_TEST_SUITE_P(Calls, Statements,
                          testing::Values(StatementCase{"ProcessMessages ; x := 1", "x=1"},
@@ -91,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, Statements,
                                          StatementCase{"Copy('abc', 1)", "error: 文法エラーです[]"},
                                          // After a call, the assignment and keyword stages look at what follows it.
                                          StatementCase{"ProcessMessages x := 4", "x=4"},
-                                         StatementCase{"ProcessMessages BEGIN x := 5 END", "x=5"}));
+                                         StatementCase{"ProcessMessages BEGIN x := 5 END", "x=5"}),
+                         testing_support::ByScript());
 
 // A variable named like a keyword is a variable; its value inside an expression is only a value.
 TEST(KeywordNames, VariablesShadowKeywords) {
@@ -193,7 +199,7 @@ TEST_P(DeepNesting, EndsWithTooDeepOrRuns) {
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 1);
   k.RunStatements("x := 0");
   EXPECT_EQ(testing_support::Outcome(k, "error: ", [&] { k.RunStatements(nest(c.depth)); }),
-            std::string("error: ") + std::string(msg::kTooDeep));
+            std::string("error: ") + std::string(tavrel::platform::MessageText(MessageId::TooDeep)));
   // The nesting count is back to zero: a normal statement list runs again.
   k.RunStatements("x := 7");
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 7);
@@ -203,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, DeepNesting,
                          testing::Values(NestingCase{"BEGIN ", "END ", 100000}, NestingCase{"IF 1 THEN ", "", 20000},
                                          NestingCase{"WHILE x = 0 DO ", "", 20000},
                                          NestingCase{"REPEAT ", "UNTIL 1 ", 20000},
-                                         NestingCase{"CASE 1 OF 1 : ", "; END ", 20000}));
+                                         NestingCase{"CASE 1 OF 1 : ", "; END ", 20000}),
+                         tavrel::test_names::ByRowAnd<&NestingCase::open>());
 
 }  // namespace
 }  // namespace korvo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/korvo.h"
+#include "tests/case_names.h"
 
 namespace korvo::testing_support {
 
@@ -18,6 +19,8 @@ struct StatementCase {
 };
 
 inline void PrintTo(const StatementCase& c, std::ostream* os) { *os << "«" << c.script << "»"; }
+// The rows named by their script.
+using ByScript = tavrel::test_names::ByRowAnd<&StatementCase::script>;
 
 inline std::string ValueOf(const TKorvo& k, const std::string& name) {
   const TVarRecord* v = k.VarList().Lookup(name);

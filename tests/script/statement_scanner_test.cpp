@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/case_names.h"
+
 namespace korvo {
 namespace {
 
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // A produced text is a piece of the scanned one, line breaks and blanks as written.
                     SplitCase{"a:=1\r\nb  :=  2;", {"a:=1\r\nb  :=  2"}},
                     // An open literal runs to the end of the text, its blanks included, and gets none added.
-                    SplitCase{"s := 'ab ; c", {"s := 'ab ; c"}}, SplitCase{"s := 'ab ", {"s := 'ab "}}));
+                    SplitCase{"s := 'ab ; c", {"s := 'ab ; c"}}, SplitCase{"s := 'ab ", {"s := 'ab "}}),
+    tavrel::test_names::ByRowAnd<&SplitCase::text>());
 
 // Reads with Read from a parser over text; returns the produced text and the token left current.
 template <class Read>
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadUntilThenTable,
                                          // Parentheses and nesting are not looked at.
                                          ReadCase{"( a ; b ) THEN", "( a ", ";"},
                                          ReadCase{"'THEN' THENCE THEN", "'THEN' THENCE ", "THEN"},
-                                         ReadCase{"", "", ""}));
+                                         ReadCase{"", "", ""}),
+                         tavrel::test_names::ByRowAnd<&ReadCase::text>());
 
 struct BranchCase {
   std::string text;
@@ -114,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The REPEAT statement's own body: the block up to the matching UNTIL.
         BranchCase{"REPEAT a := 1 ; REPEAT b UNTIL c UNTIL d ; e", true, "a := 1 ; REPEAT b UNTIL c ", "UNTIL"},
         BranchCase{"REPEAT UNTIL True", true, "", "UNTIL"}, BranchCase{"REPEAT END", true, "", "END"},
-        BranchCase{"REPEAT a := 1", true, "a := 1", ""}, BranchCase{"", false, "", ""}));
+        BranchCase{"REPEAT a := 1", true, "a := 1", ""}, BranchCase{"", false, "", ""}),
+    tavrel::test_names::ByRowAnd<&BranchCase::text>());
 
 TEST(ArgumentText, EndsAtCommaOrParenthesisOutsideNesting) {
   TKRVParser p("( 'a,b' + s , Copy ( s , 1 , 2 ) ) ; x");
@@ -162,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"1 , 3 .. 5 , 7 ", 2, {{"1 ", "1 "}, {"3 ", " 5 "}}, true},
                     LabelCase{
                         "Pos ( 'a' , s ) , 9 ", 0, {{"Pos ( 'a' , s ) ", "Pos ( 'a' , s ) "}, {"9 ", "9 "}}, false},
-                    LabelCase{"1..3", 0, {{"1", "3"}}, false}, LabelCase{"", 0, {}, false}));
+                    LabelCase{"1..3", 0, {{"1", "3"}}, false}, LabelCase{"", 0, {}, false}),
+    tavrel::test_names::ByRowAnd<&LabelCase::labels>());
 
 TEST(NestingStep, CountsOpenersAndClosersInAnyCase) {
   EXPECT_EQ(NestingStep("Begin"), 1);

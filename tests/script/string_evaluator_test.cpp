@@ -3,28 +3,23 @@
 #include <string>
 
 #include "script/korvo.h"
-#include "tests/script/script_errors.h"
+#include "tests/script/expression_table.h"
 
 namespace korvo {
 namespace {
 
-using testing_support::ErrorOf;
+using testing_support::ErrorCase;
+using StrCase = testing_support::ExpressionCase<std::string>;
 
-struct StrCase {
-  std::string text;
-  std::string value;
-};
-
-class StringValues : public testing::TestWithParam<StrCase> {
+class StringValues : public testing_support::ValueTable<std::string> {
  protected:
   StringValues() {
     k.AddStrVar("s", "abc", false);
     k.AddStrVar("t", "xyz", false);
   }
-  TKorvo k;
 };
 
-TEST_P(StringValues, Evaluate) { EXPECT_EQ(k.EvalString(GetParam().text), GetParam().value) << GetParam().text; }
+TEST_P(StringValues, Evaluate) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringValues,
@@ -41,22 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
                     StrCase{"'a' > #$E3", "0"}, StrCase{"#$E3 > 'z'", "-1"}, StrCase{"'a' = 'a' = '-1'", "-1"},
                     StrCase{"('x' + 'y')", "xy"}, StrCase{"(('x'))", "x"}, StrCase{"s + t", "abcxyz"},
                     StrCase{"s t", "abc"}, StrCase{"s 'd'", "abcd"}, StrCase{"IntToStr(5) + 'x'", "5x"},
-                    StrCase{"'a' 1", "a"}, StrCase{"'\xE3\x81\x82' + '\xE3\x81\x84'", "\xE3\x81\x82\xE3\x81\x84"}));
+                    StrCase{"'a' 1", "a"}, StrCase{"'\xE3\x81\x82' + '\xE3\x81\x84'", "\xE3\x81\x82\xE3\x81\x84"}),
+    testing_support::ByText<std::string>());
 
-struct ErrorCase {
-  std::string text;
-  std::string error;
-};
-
-class StringErrors : public testing::TestWithParam<ErrorCase> {
+class StringErrors : public testing_support::ErrorTable<std::string> {
  protected:
   StringErrors() { k.AddIntVar("i", false, 1); }
-  TKorvo k;
 };
 
-TEST_P(StringErrors, Raise) {
-  EXPECT_EQ(ErrorOf([&] { k.EvalString(GetParam().text); }), GetParam().error) << GetParam().text;
-}
+TEST_P(StringErrors, Raise) { Check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StringErrors,
@@ -69,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"-'a'", "script: 文法エラーです[-]"}, ErrorCase{"i", "script: 変数の型が違います[i]"},
                     ErrorCase{"Length('a')", "script: 関数の戻り値の型が違います[Length]"},
                     ErrorCase{"y", "script: 変数または関数は定義されていません[y]"},
-                    ErrorCase{std::string(100000, '('), "script: 入れ子が深すぎます"}));
+                    ErrorCase{std::string(100000, '('), "script: 入れ子が深すぎます"}),
+    testing_support::ByText<std::string>());
 
 TEST(DecodeStrLiteral, CharacterCodes) {
   EXPECT_EQ(DecodeStrLiteral(""), "");

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel::testing {
 

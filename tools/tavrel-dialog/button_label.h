@@ -1,6 +1,6 @@
 #pragma once
 // The label of a dialog button, from the message catalogue.
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 namespace tavrel::dialog {
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "messages/messages.h"
 #include "platform/linux/dialog_protocol.h"
-#include "platform/messages.h"
 
 namespace tavrel::dialog {
 

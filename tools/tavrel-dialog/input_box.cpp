@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 #include "tools/tavrel-dialog/button_label.h"
 #include "tools/tavrel-dialog/long_text_view.h"
 

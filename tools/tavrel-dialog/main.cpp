@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 #include "platform/user_language.h"
 #include "tools/tavrel-dialog/dialog_options.h"
 #include "tools/tavrel-dialog/display_text.h"

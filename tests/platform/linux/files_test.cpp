@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
-#include "platform/messages.h"
 #include "tests/support/file_kinds.h"
 
 namespace tavrel::platform {
@@ -48,6 +48,27 @@ TEST_F(FilesTest, ExistsAndSizeOf) {
   EXPECT_EQ(FileSizeOf((dir_ / "missing").string()), -1);
   EXPECT_EQ(ReadRegularFile(file, 5), "abc\r\n");
   EXPECT_THROW(ReadRegularFile((dir_ / "missing").string(), 5), PlatformError);
+}
+
+// An error made from a catalogue row keeps the row and its words, so that it can be shown again in
+// another language; its text stays the one it was made with.
+TEST_F(FilesTest, ErrorsKeepTheirRowAndWords) {
+  const std::string missing = (dir_ / "missing").string();
+  const std::string detail = "open: ENOENT (No such file or directory)";
+  try {
+    ReadRegularFile(missing, 5);
+    FAIL() << "read a missing file";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.Entry(), MessageId::FileOpen);
+    EXPECT_EQ(e.Words(), (std::vector<std::string>{missing, detail}));
+    EXPECT_EQ(e.what(), FormatText(MessageId::FileOpen, {missing, detail}));
+    EXPECT_EQ(e.Text(Language::Original), e.what());
+    EXPECT_EQ(e.Text(Language::English), "Cannot open the file [" + missing + "] (" + detail + ")");
+  }
+  const PlatformError outside("shm_open: EACCES (Permission denied)");
+  EXPECT_EQ(outside.Entry(), std::nullopt);
+  EXPECT_TRUE(outside.Words().empty());
+  EXPECT_EQ(outside.Text(Language::English), outside.what());
 }
 
 TEST_F(FilesTest, FifoIsMeasuredNotWaitedOn) {
@@ -106,6 +127,8 @@ TEST_P(ExclusionListKindTest, OnlyARegularFileWithinTheLimitIsRead) {
   } catch (const PlatformError& e) {
     EXPECT_STRNE(c.outcome, "read") << e.what();
     EXPECT_EQ(e.what(), Refusal(path, c.outcome));
+    ASSERT_TRUE(e.Entry().has_value());
+    EXPECT_EQ(e.Text(MessageLanguage()), e.what());
   }
 }
 

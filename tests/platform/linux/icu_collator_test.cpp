@@ -11,6 +11,7 @@
 
 #include "platform/linux/code_page.h"
 #include "script/korvo.h"
+#include "tests/case_names.h"
 
 namespace tavrel::platform {
 namespace {
@@ -40,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Collation,
                                          CollationCase{"de_DE.UTF-8@euro", "\xC3\xA4", "b", -1},
                                          CollationCase{"C", "a", "B", -1},
                                          CollationCase{"ja_JP", "\xE3\x81\x82", "\xE3\x81\x84", -1},
-                                         CollationCase{"en_US", "\xFF", "\xFF", 0}));
+                                         CollationCase{"en_US", "\xFF", "\xFF", 0}),
+                         [](const testing::TestParamInfo<CollationCase>& info) {
+                           const CollationCase& c = info.param;
+                           return test_names::RowName(info.index, c.locale + " " + c.a + " " + c.b);
+                         });
 
 TEST(Collation, DecodesShiftJis) {
   IcuCollator collator(CodePage::ShiftJis, "ja_JP");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/case_names.h"
+
 namespace tavrel::platform {
 namespace {
 
@@ -20,6 +22,7 @@ TEST(IcuLibrary, LoadsTheInstalledVersion) {
 }
 
 struct LoadFailure {
+  const char* name;
   std::string common_file;
   std::string i18n_file;
   std::string error_start;
@@ -35,14 +38,16 @@ TEST_P(IcuLibraryFailure, GivesNoLibraryAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IcuLibraryFailure,
-                         testing::Values(LoadFailure{"libtavrel-no-such-icu.so.1", IcuLibrary::I18nFile(),
-                                                     "dlopen: libtavrel-no-such-icu"},
-                                         LoadFailure{IcuLibrary::CommonFile(), "libtavrel-no-such-icu.so.1",
-                                                     "dlopen: libtavrel-no-such-icu"},
+                         testing::Values(LoadFailure{"CommonLibraryMissing", "libtavrel-no-such-icu.so.1",
+                                                     IcuLibrary::I18nFile(), "dlopen: libtavrel-no-such-icu"},
+                                         LoadFailure{"I18nLibraryMissing", IcuLibrary::CommonFile(),
+                                                     "libtavrel-no-such-icu.so.1", "dlopen: libtavrel-no-such-icu"},
                                          // The common library has no collation functions.
-                                         LoadFailure{IcuLibrary::CommonFile(), IcuLibrary::CommonFile(), "dlsym: "},
+                                         LoadFailure{"NoCollationFunctions", IcuLibrary::CommonFile(),
+                                                     IcuLibrary::CommonFile(), "dlsym: "},
                                          // A library that is not ICU at all.
-                                         LoadFailure{"libm.so.6", IcuLibrary::I18nFile(), "dlsym: "}));
+                                         LoadFailure{"NotIcuAtAll", "libm.so.6", IcuLibrary::I18nFile(), "dlsym: "}),
+                         tavrel::test_names::ByName());
 
 }  // namespace
 }  // namespace tavrel::platform

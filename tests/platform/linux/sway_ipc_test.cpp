@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "messages/messages.h"
 #include "platform/errors.h"
 #include "platform/linux/unique_fd.h"
-#include "platform/messages.h"
 #include "tests/platform/linux/listening_socket.h"
 
 namespace tavrel::platform::sway {

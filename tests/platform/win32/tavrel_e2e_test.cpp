@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/messages.h"
+#include "messages/messages.h"
 #include "platform/user_language.h"
 #include "tests/platform/win32/win32_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "messages/messages.h"
 
 #include <gtest/gtest.h>
 
