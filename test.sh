@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 
 # Every option the stages below rely on is named, so a folder configured by ./run.sh (tests off) is turned back.
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=ON -DTAVREL_BENCH=ON -DTAVREL_SANITIZE=OFF

@@ -53,6 +53,23 @@ TAVREL_MESSAGE(FileKindOther, "特殊ファイル", "a special file")
 // The X display.
 TAVREL_MESSAGE(DisplayOpen, "ディスプレイ[%s]を開けません", "Cannot open the display [%s]")
 TAVREL_MESSAGE(DisplayLost, "ディスプレイ[%s]との接続が切れました", "Lost the connection to the display [%s]")
+// sway and other Wayland desktops; the first word names sway's socket, or the desktop.
+TAVREL_MESSAGE(SwaySocketNotOwn, "SWAYSOCK[%s]はあなたのソケットではありません",
+               "SWAYSOCK [%s] does not name a socket of your own")
+TAVREL_MESSAGE(SwayConnect, "swayのソケット[%s]に接続できません (%s)", "Cannot connect to sway's socket [%s] (%s)")
+TAVREL_MESSAGE(SwayLost, "swayのソケット[%s]との接続が切れました", "Lost the connection to sway's socket [%s]")
+TAVREL_MESSAGE(SwayUnreadable, "swayのソケット[%s]の応答を読めません (%s)",
+               "Cannot read the answer of sway's socket [%s] (%s)")
+TAVREL_MESSAGE(WaylandXWaylandOnly, "%sではWaylandのウィンドウに届きません。XWaylandのウィンドウだけに表示します",
+               "Under %s, native Wayland windows cannot be reached: Tavrel shows its text in XWayland windows only")
+TAVREL_MESSAGE(WaylandXWaylandOnlyUnnamed,
+               "このWaylandデスクトップではWaylandのウィンドウに届きません。XWaylandのウィンドウだけに表示します",
+               "Under this Wayland desktop, native Wayland windows cannot be reached: Tavrel shows its text in "
+               "XWayland windows only")
+TAVREL_MESSAGE(WaylandWithoutX,
+               "swayもXサーバーもないWaylandセッションでは、届くウィンドウがありません (DISPLAYが未設定)",
+               "A Wayland session without sway and without an X server: there is no window Tavrel can reach "
+               "(DISPLAY is not set)")
 // Shared memory; the details name the failed check as a system call's error does.
 TAVREL_MESSAGE(SharedMemoryOpen, "共有メモリ[%s]を開けません (%s)", "Cannot open the shared memory [%s] (%s)")
 TAVREL_MESSAGE(SharedMemorySize, "size %s", "size %s")

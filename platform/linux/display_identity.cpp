@@ -1,10 +1,11 @@
-// The display of a launch, from $DISPLAY.
+// The display of a launch: sway's socket under sway, else $DISPLAY.
 #include "platform/display_identity.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
+#include "platform/linux/desktop_choice.h"
 #include "platform/linux/x_display_identity.h"
 
 namespace tavrel::platform {
@@ -44,6 +45,9 @@ std::optional<std::string> XDisplayIdentity(std::string_view display_name) {
 }
 
 std::optional<std::string> CurrentDisplayIdentity() {
+  // Under sway one copy serves every window of that sway, native and XWayland alike.
+  if (const DesktopChoice choice = CurrentDesktopChoice(); choice.kind == DesktopChoice::Kind::kSway)
+    return "sway:" + choice.sway_socket;
   const char* display = std::getenv("DISPLAY");
   return XDisplayIdentity(display != nullptr ? display : "");
 }

@@ -24,9 +24,24 @@ constexpr std::int64_t kLongestPoll = 0x7FFFFFFF;
 // The descriptors of every poll, in this order.
 enum : std::size_t { kStopSlot, kLookSlot, kDisplaySlot, kPowerSlot, kSlots };
 
+// The X11 desktop reports window changes only while an EWMH window manager runs.
+class X11WindowChanges final : public WindowChangeSource {
+ public:
+  explicit X11WindowChanges(X11Desktop& desktop) : desktop_(desktop) {}
+  int ConnectionFd() const override { return desktop_.ConnectionFd(); }
+  bool TakeWindowChanges() override { return desktop_.TakeWindowChanges(); }
+  bool ReportsWindowChanges() override { return desktop_.FollowsEwmhManager(); }
+
+ private:
+  X11Desktop& desktop_;
+};
+
 }  // namespace
 
-PollEventWait::PollEventWait(X11Desktop& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
+PollEventWait::PollEventWait(X11Desktop& desktop, PowerChangeWatch* power)
+    : x11_changes_(std::make_unique<X11WindowChanges>(desktop)), desktop_(*x11_changes_), power_(power) {}
+
+PollEventWait::PollEventWait(WindowChangeSource& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
 
 Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
   const bool endless = milliseconds == kWaitWithoutEnd;
@@ -66,7 +81,7 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
   }
 }
 
-bool PollEventWait::ReportsWindowChanges() { return desktop_.FollowsEwmhManager(); }
+bool PollEventWait::ReportsWindowChanges() { return desktop_.ReportsWindowChanges(); }
 
 bool PollEventWait::ReportsPowerAndStopRequests() {
   return power_ != nullptr && power_->WatchRequest().fd >= 0 && LookSignalFd() >= 0;
