@@ -5,8 +5,8 @@
 namespace tavrel {
 
 std::string DefaultCaptionText(const TBatteryStatus& status) {
-  using platform::MessageId;
-  using platform::MessageText;
+  using messages::MessageId;
+  using messages::MessageText;
   std::string text(MessageText(MessageId::CaptionLead));
   text += MessageText(status.ACLineStatus() == 1 ? MessageId::CaptionAcLine : MessageId::CaptionBattery);
   text += std::to_string(status.LifePercent());

@@ -131,7 +131,7 @@ std::string LineColumn(const korvo::TTextPlace& place) {
 
 std::string ErrorText(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    return std::string(platform::MessageText(platform::MessageId::OutOfMemory));
+    return std::string(messages::MessageText(messages::MessageId::OutOfMemory));
   }
   return error.what();
 }
@@ -154,7 +154,7 @@ std::string PrintedErrorText(const std::exception& error, std::string_view progr
   if (place.InSource.Known()) text += ":" + LineColumn(place.InSource);
   text += ": ";
   if (place.InRunText.Known()) {
-    text += platform::FormatText(platform::MessageId::ScriptRunTextPlace, {LineColumn(place.InRunText)}) + ": ";
+    text += messages::FormatText(messages::MessageId::ScriptRunTextPlace, {LineColumn(place.InRunText)}) + ": ";
   }
   text += ErrorText(error);
   text += '\n';
@@ -178,7 +178,7 @@ std::string ShownErrorText(const std::exception& error) {
     if (c == '\t') c = ' ';
   }
   text += "\n";
-  text += platform::FormatText(platform::MessageId::ScriptLinePlace,
+  text += messages::FormatText(messages::MessageId::ScriptLinePlace,
                                {failure->ScriptName(), std::to_string(place.Line), line});
   return text;
 }

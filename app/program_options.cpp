@@ -28,11 +28,11 @@ std::optional<ProgramOption> FindProgramOption(const std::vector<std::string>& a
 }
 
 std::string UsageText(const std::string& exclusion_list_path) {
-  return platform::FormatText(platform::MessageId::TavrelUsage, {exclusion_list_path});
+  return messages::FormatText(messages::MessageId::TavrelUsage, {exclusion_list_path});
 }
 
 std::string VersionLine(std::string_view program_name) {
-  return platform::FormatText(platform::MessageId::ProgramVersion, {program_name, TAVREL_VERSION});
+  return messages::FormatText(messages::MessageId::ProgramVersion, {program_name, TAVREL_VERSION});
 }
 
 }  // namespace tavrel

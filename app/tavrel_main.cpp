@@ -89,7 +89,7 @@ int Run(const std::vector<std::string>& arguments) {
     // Without a display the launch speaks for every display of the user.
     if (option == ProgramOption::Stop) {
       if (mem::RequestStop() || (!display && mem::RequestStopOfEveryCopy())) return 0;
-      Print(platform::FormatText(platform::MessageId::TavrelNotRunning) + "\n");
+      Print(messages::FormatText(messages::MessageId::TavrelNotRunning) + "\n");
       return 0;
     }
     // Another process holds the claim: a copy runs or is starting. Ask it to stop, and that is all
@@ -114,6 +114,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace tavrel
 
 int main(int argc, char** argv) {
-  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
+  tavrel::messages::SetMessageLanguage(tavrel::platform::UserLanguage());
   return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

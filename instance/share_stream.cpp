@@ -9,8 +9,8 @@
 namespace tavrel {
 
 TShareStream::TShareStream(const std::string& name, std::int32_t size) {
-  using platform::FormatText;
-  using platform::MessageId;
+  using messages::FormatText;
+  using messages::MessageId;
   if (size <= 0) {
     const std::string detail = FormatText(MessageId::SharedMemorySize, {std::to_string(size)});
     throw platform::EFCreateError(MessageId::SharedMemoryOpen, {name, detail});
@@ -30,7 +30,7 @@ bool TShareStream::AskClaim(bool (platform::SharedMemory::*operation)()) {
   try {
     return (FHandle.get()->*operation)();
   } catch (const platform::EFCreateError& e) {
-    throw platform::EFCreateError(platform::MessageId::SharedMemoryOpen, {FName, e.what()});
+    throw platform::EFCreateError(messages::MessageId::SharedMemoryOpen, {FName, e.what()});
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "messages/usage_texts.h"
 
-namespace tavrel::platform {
+namespace tavrel::messages {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string FormatText(MessageId id, std::initializer_list<std::string_view> wor
   return FormatPattern(MessageText(id, language), words);
 }
 
-}  // namespace tavrel::platform
+}  // namespace tavrel::messages

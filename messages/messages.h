@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel::platform {
+namespace tavrel::messages {
 
 // One id per row of messages/message_rows.h, in its order.
 enum class MessageId {
@@ -49,4 +49,4 @@ std::string FormatText(MessageId id, std::span<const std::string_view> words, La
 std::string FormatText(MessageId id, std::initializer_list<std::string_view> words = {},
                        Language language = MessageLanguage());
 
-}  // namespace tavrel::platform
+}  // namespace tavrel::messages

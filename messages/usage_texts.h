@@ -2,7 +2,7 @@
 // The programs' usage texts, too long for a line of messages/message_rows.h, which names them.
 #include <string_view>
 
-namespace tavrel::platform {
+namespace tavrel::messages {
 
 // The first word is the exclusion list's path.
 inline constexpr std::string_view kTavrelUsageOriginal =
@@ -98,4 +98,4 @@ inline constexpr std::string_view kEvalUsage =
     "Exit status: 0 success, 1 the script failed (its message goes to standard error),\n"
     "2 wrong usage, or a script Tavrel would not load (the reason goes to standard error).\n";
 
-}  // namespace tavrel::platform
+}  // namespace tavrel::messages

@@ -5,6 +5,6 @@
 namespace tavrel::platform {
 
 // Original for a Japanese user (on Linux also in the C and POSIX locales), English for everyone else.
-Language UserLanguage();
+messages::Language UserLanguage();
 
 }  // namespace tavrel::platform

@@ -7,11 +7,11 @@ EKorvoBase::EKorvoBase(const CatalogueMessage& message)
 
 std::string EKorvoBase::Text(Language language) const {
   if (!entry_) return what();
-  return tavrel::platform::FormatText(*entry_, {word_}, language);
+  return tavrel::messages::FormatText(*entry_, {word_}, language);
 }
 
 CatalogueMessage FormatMessage(MessageId id, std::string_view word) {
-  return {id, std::string(word), tavrel::platform::FormatText(id, {word})};
+  return {id, std::string(word), tavrel::messages::FormatText(id, {word})};
 }
 
 void ThrowScript(MessageId id, std::string_view word) { throw EScriptError(FormatMessage(id, word)); }

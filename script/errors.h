@@ -11,8 +11,8 @@
 
 namespace korvo {
 
-using tavrel::platform::Language;
-using tavrel::platform::MessageId;
+using tavrel::messages::Language;
+using tavrel::messages::MessageId;
 
 // A message of the catalogue made for the engine: its entry, the word put in place of its first "%s",
 // and the finished text in the program's message language.

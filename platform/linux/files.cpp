@@ -17,6 +17,9 @@
 
 namespace tavrel::platform {
 
+using messages::MessageId;
+using messages::MessageText;
+
 namespace {
 
 PlatformError OpenFailure(const std::string& path, const std::string& detail) {

@@ -2,6 +2,8 @@
 
 namespace tavrel::platform {
 
+using messages::Language;
+
 namespace {
 
 // The first non-empty entry of a colon-separated list.

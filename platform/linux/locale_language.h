@@ -18,6 +18,6 @@ struct LocaleVariables {
 // whether or not that locale is installed: Japanese ("ja", "ja_JP.UTF-8", ...) and the C and POSIX
 // locales ("C.UTF-8" included; nothing set at all is the C locale) read the original texts, every other
 // language the English ones.
-Language LanguageOfLocale(const LocaleVariables& variables);
+messages::Language LanguageOfLocale(const LocaleVariables& variables);
 
 }  // namespace tavrel::platform

@@ -25,6 +25,9 @@
 
 namespace tavrel::platform {
 
+using messages::FormatText;
+using messages::MessageId;
+
 namespace {
 
 // The block's name as one path component: a "/" in it cannot leave the folder.

@@ -6,6 +6,8 @@
 
 namespace tavrel::platform {
 
+using messages::Language;
+
 namespace {
 
 std::string_view Variable(const char* name) {

@@ -8,6 +8,8 @@
 #include "platform/linux/xcb_reply.h"
 
 namespace tavrel::platform::x11 {
+
+using messages::MessageId;
 namespace {
 
 // Selected on every window whose facts are kept: property changes, and its own and its children's

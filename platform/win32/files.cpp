@@ -12,6 +12,9 @@
 #include "platform/win32/windows_api.h"
 
 namespace tavrel::platform {
+
+using messages::MessageId;
+using messages::MessageText;
 namespace {
 
 // Paths are ANSI bytes; the messages are UTF-8.

@@ -58,9 +58,9 @@ TEST_P(BatteryStatusTest, CopiesFieldsSplitsFlagsAndFormats) {
   EXPECT_EQ(status.Unknown(), c.unknown);
   EXPECT_EQ(DefaultCaptionText(status), c.text);
   // The caption is the program's exact output, whatever language its messages speak.
-  platform::SetMessageLanguage(platform::Language::English);
+  messages::SetMessageLanguage(messages::Language::English);
   EXPECT_EQ(DefaultCaptionText(status), c.text);
-  platform::SetMessageLanguage(platform::Language::Original);
+  messages::SetMessageLanguage(messages::Language::Original);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,8 +42,8 @@ TEST(ProgramOptionsTest, OnlyTheExactWordsAreOptions) {
 }
 
 TEST(ProgramOptionsTest, UsageNamesEveryOptionAndTheExclusionListInBothLanguages) {
-  for (platform::Language language : {platform::Language::Original, platform::Language::English}) {
-    platform::SetMessageLanguage(language);
+  for (messages::Language language : {messages::Language::Original, messages::Language::English}) {
+    messages::SetMessageLanguage(language);
     const std::string usage = UsageText("/home/someone/.config/tavrel/tavrel.tvx");
     EXPECT_NE(usage.find("/home/someone/.config/tavrel/tavrel.tvx"), std::string::npos) << usage;
     EXPECT_EQ(usage.find("%s"), std::string::npos) << usage;
@@ -51,7 +51,7 @@ TEST(ProgramOptionsTest, UsageNamesEveryOptionAndTheExclusionListInBothLanguages
       EXPECT_NE(usage.find(row.word), std::string::npos) << row.word << " in\n" << usage;
     }
   }
-  platform::SetMessageLanguage(platform::Language::Original);
+  messages::SetMessageLanguage(messages::Language::Original);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FormatText;
-using platform::MessageId;
+using messages::FormatText;
+using messages::MessageId;
 using platform::PlatformError;
 using testing::CommonKinds;
 using testing::FileKindCase;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel::platform {
+namespace tavrel::messages {
 namespace {
 
 struct FormatCase {
@@ -97,4 +97,4 @@ TEST(MessageCatalogue, FormatsAnEntryInEitherLanguage) {
 }
 
 }  // namespace
-}  // namespace tavrel::platform
+}  // namespace tavrel::messages

@@ -55,9 +55,9 @@ TEST(EngineErrors, KeepTheirCatalogueEntryAndWord) {
     const Raised r = Raise(c.action);
     EXPECT_EQ(r.what, c.what);
     // A program whose user reads English shows every message in English.
-    tavrel::platform::SetMessageLanguage(Language::English);
+    tavrel::messages::SetMessageLanguage(Language::English);
     EXPECT_EQ(Raise(c.action).what, c.english);
-    tavrel::platform::SetMessageLanguage(Language::Original);
+    tavrel::messages::SetMessageLanguage(Language::Original);
     EXPECT_EQ(r.entry, c.entry) << c.what;
     EXPECT_EQ(r.word, c.word) << c.what;
     EXPECT_EQ(r.original, r.what) << c.what;

@@ -208,7 +208,7 @@ TEST(Execute, NestedExecuteFromAnEventIsRefused) {
   k.Source() = {"VAR v: Integer;", "BEGIN", "  v := Twice(4); Again('arg'); Obj := v; h := v + Obj", "END"};
   k.Execute();
   EXPECT_EQ(k.VarList().Lookup("h")->IntValue, 16);
-  const std::string refused = "script: " + std::string(tavrel::platform::MessageText(MessageId::Reentrant));
+  const std::string refused = "script: " + std::string(tavrel::messages::MessageText(MessageId::Reentrant));
   EXPECT_EQ(nested, std::vector<std::string>(4, refused));
   // A host that lets the refusal escape ends the outer run with it.
   k.ProcParam = [&](const std::string&, std::int32_t, const TParamList&, std::int32_t&) { k.Execute(); };

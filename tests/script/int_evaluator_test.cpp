@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Deep nesting must end in the script error, not in a stack overflow.
 TEST(IntegerNesting, DeepInputEndsWithTooDeep) {
   TKorvo k;
-  const std::string too_deep = "script: " + std::string(tavrel::platform::MessageText(MessageId::TooDeep));
+  const std::string too_deep = "script: " + std::string(tavrel::messages::MessageText(MessageId::TooDeep));
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger(std::string(100000, '(')); }), too_deep);
   EXPECT_EQ(ErrorOf([&] { k.EvalInteger(std::string(100000, '-') + "1"); }), too_deep);
   std::string calls;

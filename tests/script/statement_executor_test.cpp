@@ -199,7 +199,7 @@ TEST_P(DeepNesting, EndsWithTooDeepOrRuns) {
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 1);
   k.RunStatements("x := 0");
   EXPECT_EQ(testing_support::Outcome(k, "error: ", [&] { k.RunStatements(nest(c.depth)); }),
-            std::string("error: ") + std::string(tavrel::platform::MessageText(MessageId::TooDeep)));
+            std::string("error: ") + std::string(tavrel::messages::MessageText(MessageId::TooDeep)));
   // The nesting count is back to zero: a normal statement list runs again.
   k.RunStatements("x := 7");
   EXPECT_EQ(k.VarList().Lookup("x")->IntValue, 7);

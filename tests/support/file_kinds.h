@@ -23,9 +23,9 @@
 namespace tavrel::testing {
 
 namespace fs = std::filesystem;
-using platform::FormatText;
-using platform::MessageId;
-using platform::MessageText;
+using messages::FormatText;
+using messages::MessageId;
+using messages::MessageText;
 
 // A scratch folder of the test's own, removed afterwards.
 class ScratchFolderTest : public ::testing::Test {

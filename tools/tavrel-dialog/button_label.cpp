@@ -11,9 +11,9 @@ constexpr char kGtkDomain[] = "gtk30";
 
 }  // namespace
 
-const char* ButtonLabel(platform::MessageId id) {
-  const char* text = platform::MessageText(id).data();
-  if (platform::MessageLanguage() != platform::Language::English) return text;
+const char* ButtonLabel(messages::MessageId id) {
+  const char* text = messages::MessageText(id).data();
+  if (messages::MessageLanguage() != messages::Language::English) return text;
   return g_dgettext(kGtkDomain, text);
 }
 

@@ -13,8 +13,8 @@ namespace tavrel::dialog {
 
 namespace {
 
-using platform::FormatText;
-using platform::MessageId;
+using messages::FormatText;
+using messages::MessageId;
 
 std::optional<std::uint32_t> ParseFlags(std::string_view text) {
   int base = 10;

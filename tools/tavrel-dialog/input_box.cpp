@@ -20,7 +20,7 @@ void SelectAll(GtkWidget* entry, gpointer) { gtk_editable_select_region(GTK_EDIT
 
 std::optional<std::string> RunInputBox(const std::string& title, const std::string& prompt,
                                        const std::string& default_text) {
-  using platform::MessageId;
+  using messages::MessageId;
   GtkWidget* dialog =
       gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, ButtonLabel(MessageId::ButtonOk),
                                   GTK_RESPONSE_OK, ButtonLabel(MessageId::ButtonCancel), GTK_RESPONSE_CANCEL, nullptr);

@@ -29,11 +29,11 @@ void PrintLine(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
+  tavrel::messages::SetMessageLanguage(tavrel::platform::UserLanguage());
   using namespace tavrel::dialog;
-  using tavrel::platform::FormatText;
-  using tavrel::platform::MessageId;
-  const std::string usage(tavrel::platform::MessageText(MessageId::DialogUsage));
+  using tavrel::messages::FormatText;
+  using tavrel::messages::MessageId;
+  const std::string usage(tavrel::messages::MessageText(MessageId::DialogUsage));
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const std::optional<DialogOptions> options = ParseDialogOptions(args, error);

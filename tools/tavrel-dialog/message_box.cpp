@@ -55,7 +55,7 @@ std::optional<ButtonSet> ButtonSetFor(std::uint32_t flags) {
   }
 }
 
-using platform::MessageId;
+using messages::MessageId;
 
 // Each button's label, one row a button.
 struct ButtonLabelRow {

@@ -29,10 +29,10 @@ constexpr int kUsageError = 2;
 
 // The catalogue keeps its texts NUL-terminated, as the C printing functions here need them. Asked for
 // when printed, so that it is in the language chosen at start-up.
-const char* Usage() { return platform::MessageText(platform::MessageId::EvalUsage).data(); }
+const char* Usage() { return messages::MessageText(messages::MessageId::EvalUsage).data(); }
 
-using platform::FormatText;
-using platform::MessageId;
+using messages::FormatText;
+using messages::MessageId;
 
 struct Options {
   std::vector<std::pair<std::string, std::int64_t>> sets;
@@ -224,6 +224,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tavrel
 
 int main(int argc, char** argv) {
-  tavrel::platform::SetMessageLanguage(tavrel::platform::UserLanguage());
+  tavrel::messages::SetMessageLanguage(tavrel::platform::UserLanguage());
   return tavrel::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -19,6 +19,11 @@
 #include "tests/support/file_kinds.h"
 
 namespace tavrel::platform {
+
+using messages::FormatText;
+using messages::Language;
+using messages::MessageId;
+using messages::MessageLanguage;
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace tavrel::platform {
+
+using messages::Language;
 namespace {
 
 struct Case {

@@ -289,7 +289,7 @@ TEST_F(TavrelE2E, BlockNameTakenByAnotherObjectEndsWithTheBlocksName) {
   auto running = installed_.Start();
   const std::string shown = AnswerErrorBox(*running);
   // In the language of the user's Windows interface, which this test shares with the program.
-  const std::string expected = tavrel::platform::FormatText(tavrel::platform::MessageId::SharedMemoryOpen, {kBlockName},
+  const std::string expected = tavrel::messages::FormatText(tavrel::messages::MessageId::SharedMemoryOpen, {kBlockName},
                                                             tavrel::platform::UserLanguage());
   EXPECT_NE(shown.find(expected.substr(0, expected.find(" ("))), std::string::npos) << shown;
   ASSERT_TRUE(running->WaitForEnd());
