@@ -13,15 +13,16 @@
 #include "platform/linux/sys_error.h"
 
 namespace tavrel::platform {
+
+using messages::MessageId;
 namespace {
 
 // Only a socket of the user's own is spoken to: another user's would learn every title we see.
 void CheckSocket(const std::string& socket) {
   struct stat st {};
   if (::lstat(socket.c_str(), &st) != 0)
-    throw PlatformError(FormatText(MessageId::SwayConnect, {socket, SysCallError("lstat", errno)}));
-  if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-    throw PlatformError(FormatText(MessageId::SwaySocketNotOwn, {socket}));
+    throw PlatformError(MessageId::SwayConnect, {socket, SysCallError("lstat", errno)});
+  if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) throw PlatformError(MessageId::SwaySocketNotOwn, {socket});
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ void SwayDesktop::Open() {
   auto requests = std::make_unique<sway::IpcConnection>(socket_);
   auto events = std::make_unique<sway::IpcConnection>(socket_);
   const auto unreadable = [this](const std::exception& e) {
-    return PlatformError(FormatText(MessageId::SwayUnreadable, {socket_, e.what()}));
+    return PlatformError(MessageId::SwayUnreadable, {socket_, e.what()});
   };
   try {
     // Subscribed before the tree is read, so that no change falls between the two.
@@ -76,7 +77,7 @@ void SwayDesktop::ReadTree() {
   try {
     tree_ = sway::ParseTree(requests_->Request(sway::IpcType::kGetTree, {}));
   } catch (const std::invalid_argument& e) {
-    throw PlatformError(FormatText(MessageId::SwayUnreadable, {socket_, e.what()}));
+    throw PlatformError(MessageId::SwayUnreadable, {socket_, e.what()});
   }
   if (tree_.focused != focused) changes_ = true;
 }
@@ -94,7 +95,7 @@ void SwayDesktop::TakeEvents() {
     try {
       event = sway::ParseWindowEvent(message.body);
     } catch (const std::invalid_argument& e) {
-      throw PlatformError(FormatText(MessageId::SwayUnreadable, {socket_, e.what()}));
+      throw PlatformError(MessageId::SwayUnreadable, {socket_, e.what()});
     }
     using Change = sway::WindowEvent::Change;
     if (event.change == Change::kClose) {
@@ -202,7 +203,7 @@ std::optional<std::string> SwayDesktop::RunCommand(const std::string& command) {
   try {
     return sway::CommandFailure(requests_->Request(sway::IpcType::kRunCommand, command));
   } catch (const std::invalid_argument& e) {
-    throw PlatformError(FormatText(MessageId::SwayUnreadable, {socket_, e.what()}));
+    throw PlatformError(MessageId::SwayUnreadable, {socket_, e.what()});
   }
 }
 

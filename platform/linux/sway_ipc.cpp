@@ -14,6 +14,8 @@
 #include "platform/linux/sys_error.h"
 
 namespace tavrel::platform::sway {
+
+using messages::MessageId;
 namespace {
 
 constexpr std::string_view kMagic = "i3-ipc";
@@ -45,23 +47,23 @@ IpcConnection::IpcConnection(std::string path) : path_(std::move(path)) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path_.empty() || path_.size() >= sizeof address.sun_path)
-    throw PlatformError(FormatText(MessageId::SwayConnect, {path_, SysCallError("connect", ENAMETOOLONG)}));
+    throw PlatformError(MessageId::SwayConnect, {path_, SysCallError("connect", ENAMETOOLONG)});
   std::memcpy(address.sun_path, path_.data(), path_.size());
   fd_ = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd_.Get() < 0) throw PlatformError(FormatText(MessageId::SwayConnect, {path_, SysCallError("socket", errno)}));
+  if (fd_.Get() < 0) throw PlatformError(MessageId::SwayConnect, {path_, SysCallError("socket", errno)});
   if (::connect(fd_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-    throw PlatformError(FormatText(MessageId::SwayConnect, {path_, SysCallError("connect", errno)}));
+    throw PlatformError(MessageId::SwayConnect, {path_, SysCallError("connect", errno)});
 }
 
 void IpcConnection::Unreadable(const std::string& why) const {
-  throw PlatformError(FormatText(MessageId::SwayUnreadable, {path_, why}));
+  throw PlatformError(MessageId::SwayUnreadable, {path_, why});
 }
 
 void IpcConnection::SendAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) throw PlatformError(FormatText(MessageId::SwayLost, {path_}));
+    if (sent <= 0) throw PlatformError(MessageId::SwayLost, {path_});
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
 }
@@ -80,7 +82,7 @@ bool IpcConnection::ReadSome(int timeout_ms) {
     got = ::recv(fd_.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
   } while (got < 0 && errno == EINTR);
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-  if (got <= 0) throw PlatformError(FormatText(MessageId::SwayLost, {path_}));
+  if (got <= 0) throw PlatformError(MessageId::SwayLost, {path_});
   buffer_.append(chunk, static_cast<std::size_t>(got));
   return true;
 }

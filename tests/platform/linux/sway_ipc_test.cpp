@@ -19,6 +19,9 @@
 #include "tests/platform/linux/listening_socket.h"
 
 namespace tavrel::platform::sway {
+
+using messages::Language;
+using messages::SetMessageLanguage;
 namespace {
 
 // A socket in a private folder; its one client gets, after each message it sends, the next answer.
