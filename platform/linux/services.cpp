@@ -1,7 +1,6 @@
 // The Linux set of services: windows over sway's IPC under sway, else over X11 (and the one wait on that
-// connection), power from UPower or sysfs,
-// POSIX clock and processes, dialogs through the companion program, collation through ICU and the locale's
-// code page.
+// connection), power from UPower or sysfs, POSIX clock and processes, dialogs through the companion program,
+// collation through ICU and the locale's code page.
 #include "platform/services.h"
 
 #include <cstdlib>
