@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <utility>
 
 #include "platform/errors.h"
@@ -50,6 +51,15 @@ TAdtitle::~TAdtitle() {
   FText.clear();
   try {
     Refresh();
+    // The last window is hidden (withdrawn to a tray) or nothing has the foreground: the text still
+    // comes out of it, as it would from a shown one.
+    if (FLastWnd != platform::kNoWindow && !FSegments.GetItem(TLiStr::kInserted).empty()) Splice(FLastWnd, FText);
+    // Once more each, and no more: a window that still will not hold still keeps what it has.
+    const std::map<platform::WindowHandle, TLiStr> left_behind = std::exchange(FLeftBehind, {});
+    for (const auto& [wnd, segments] : left_behind) {
+      FSegments = segments;
+      Restore(wnd);
+    }
   } catch (const platform::PlatformError&) {
     // The window system is gone (lost X connection); there is no caption left to clean.
   }
@@ -64,7 +74,16 @@ void TAdtitle::SetText(std::string_view text) {
 void TAdtitle::Refresh() {
   const platform::WindowHandle foreground = GetTargetWindow();
   if (foreground != platform::kNoWindow) {
-    if (foreground != FLastWnd) Restore(FLastWnd);
+    if (foreground != FLastWnd) {
+      Restore(FLastWnd);
+      // A window we could not take the text out of comes back with its split, so the text is found
+      // and replaced rather than appended a second time.
+      const auto left = FLeftBehind.find(foreground);
+      if (left != FLeftBehind.end()) {
+        FSegments = left->second;
+        FLeftBehind.erase(left);
+      }
+    }
     FTargetWnd = foreground;
   } else {
     // Nothing visible has the foreground: keep serving the last window while it stays visible.
@@ -170,16 +189,20 @@ platform::TitleWrite TAdtitle::StartFresh(platform::WindowHandle wnd, const std:
 }
 
 void TAdtitle::Restore(platform::WindowHandle wnd) {
-  const std::string prefix = FSegments.GetItem(TLiStr::kPrefix);
-  const std::string inserted = FSegments.GetItem(TLiStr::kInserted);
-  const std::string joined = FSegments.Join();
+  const TLiStr segments = FSegments;
+  const std::string& prefix = segments.GetItem(TLiStr::kPrefix);
+  const std::string& inserted = segments.GetItem(TLiStr::kInserted);
+  const std::string joined = segments.Join();
   FSegments.Clear();
   if (wnd == platform::kNoWindow || inserted.empty()) return;
 
   for (int attempt = 1;; ++attempt) {
     if (attempt > 1) FClock.Sleep(kRetryPauseMs);
     const std::string caption = GetCaption(wnd);
-    if (caption.size() > kMaxTitleBytes && caption != joined) return;
+    if (caption.size() > kMaxTitleBytes && caption != joined) {
+      FLeftBehind[wnd] = segments;
+      return;
+    }
     // Everything from the inserted text on goes, the window's own suffix included.
     std::size_t end = prefix.size();
     if (!OccursAt(caption, end, inserted)) {
@@ -187,9 +210,12 @@ void TAdtitle::Restore(platform::WindowHandle wnd) {
       if (end == std::string::npos) return;
     }
     // A title the window set after our look is its own: it is looked at again, never overwritten.
-    if (FWindows.SetWindowTextIf(wnd, caption, caption.substr(0, end)) != platform::TitleWrite::kChanged ||
-        attempt >= kAttempts)
+    const platform::TitleWrite result = FWindows.SetWindowTextIf(wnd, caption, caption.substr(0, end));
+    if (result != platform::TitleWrite::kChanged) return;
+    if (attempt >= kAttempts) {
+      FLeftBehind[wnd] = segments;
       return;
+    }
   }
 }
 

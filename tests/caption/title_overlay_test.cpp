@@ -416,6 +416,83 @@ TEST_F(OverlayTest, DestructorRestoresTheWindowBeingLeft) {
   EXPECT_EQ(windows.Title(mail), "Mail");
 }
 
+// The last window stopped being shown (withdrawn to a tray) while it carried the text: the refreshes
+// leave it alone, but the end takes the text out, keeping the window's own suffix as for a shown one.
+struct HiddenAtStopCase {
+  const char* name;
+  bool another_hidden_window_has_the_foreground;
+};
+class HiddenAtStopTest : public OverlayTest, public ::testing::WithParamInterface<HiddenAtStopCase> {};
+
+TEST_P(HiddenAtStopTest, DestructorTakesTheTextOutOfTheHiddenLastWindow) {
+  const auto editor = windows.AddWindow("Editor");
+  const auto tray = windows.AddWindow("Tray");
+  windows.SetVisible(tray, false);
+  windows.SetForeground(editor);
+  {
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetText(kText87);
+    windows.Rename(editor, "Editor" + kText87 + " [2]");
+    overlay.Refresh();
+    windows.SetVisible(editor, false);
+    windows.SetForeground(GetParam().another_hidden_window_has_the_foreground ? tray : platform::kNoWindow);
+    overlay.Refresh();
+    ASSERT_EQ(windows.Title(editor), "Editor" + kText87 + " [2]");
+  }
+  EXPECT_EQ(windows.Title(editor), "Editor [2]");
+  EXPECT_EQ(windows.Title(tray), "Tray");
+}
+
+INSTANTIATE_TEST_SUITE_P(Foregrounds, HiddenAtStopTest,
+                         ::testing::Values(HiddenAtStopCase{"NoWindow", false},
+                                           HiddenAtStopCase{"HiddenWindow", true}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A window that retitles itself on every look while it is being left keeps the text for now; the
+// overlay remembers it, finds its text again when it comes back to the foreground, and takes the text
+// out at the end whichever window has the foreground then.
+class LeftBehindTest : public OverlayTest {
+ protected:
+  // Leaves editor for mail while editor rewrites its title (our text kept in it) before every write.
+  void LeaveWhileRetitling(TAdtitle& overlay, platform::WindowHandle editor, platform::WindowHandle mail) {
+    int counter = 0;
+    windows.before_write = [&, editor](platform::WindowHandle w) {
+      if (w == editor) windows.Rename(w, "Editor" + kText87 + " [" + std::to_string(++counter) + "]");
+    };
+    windows.SetForeground(mail);
+    overlay.Refresh();
+    windows.before_write = nullptr;
+  }
+};
+
+TEST_F(LeftBehindTest, DestructorTakesTheTextOutOfAWindowLeftWhileItRetitled) {
+  const auto editor = windows.AddWindow("Editor");
+  const auto mail = windows.AddWindow("Mail");
+  windows.SetForeground(editor);
+  {
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetText(kText87);
+    LeaveWhileRetitling(overlay, editor, mail);
+    ASSERT_EQ(windows.Title(editor), "Editor" + kText87 + " [5]");
+    EXPECT_EQ(windows.Title(mail), "Mail" + kText87);
+  }
+  EXPECT_EQ(windows.Title(editor), "Editor");
+  EXPECT_EQ(windows.Title(mail), "Mail");
+}
+
+TEST_F(LeftBehindTest, WindowComingBackHasItsTextReplacedNotAddedAgain) {
+  const auto editor = windows.AddWindow("Editor");
+  const auto mail = windows.AddWindow("Mail");
+  windows.SetForeground(editor);
+  TAdtitle overlay(windows, clock, {});
+  overlay.SetText(kText87);
+  LeaveWhileRetitling(overlay, editor, mail);
+  windows.SetForeground(editor);
+  overlay.SetText(kText86);
+  EXPECT_EQ(windows.Title(editor), "Editor" + kText86 + " [5]");
+  EXPECT_EQ(windows.Title(mail), "Mail");
+}
+
 TEST_F(OverlayTest, DestructorSwallowsALostWindowSystem) {
   const auto wnd = windows.AddWindow("Editor");
   windows.SetForeground(wnd);

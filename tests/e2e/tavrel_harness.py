@@ -108,6 +108,20 @@ class Window:
         """Sets WM_NAME alone to the bytes data of type type_name."""
         self._command("wmname %s %s" % (type_name, data.hex()))
 
+    def set_title_apart(self, micros, text):
+        """Sets the title (no blanks) in two requests, WM_NAME first and _NET_WM_NAME micros microseconds later."""
+        self._command("apart %d %s" % (micros, text))
+
+    def withdraw(self):
+        """Withdraws the window as a program hiding to the tray does."""
+        self._command("withdraw")
+
+    def show(self):
+        self._command("show")
+
+    def iconify(self):
+        self._command("iconify")
+
     def managed(self):
         return self._command("managed") == "yes"
 

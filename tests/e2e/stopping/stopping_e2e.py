@@ -146,5 +146,37 @@ def add_cases():
 
 add_cases()
 
+
+class WindowsOutOfSight(harness.Scenario):
+    """A stop takes the text out of the window that carries it however that window is out of sight, and
+    leaves no record on it."""
+
+    def run_case(self, hide):
+        editor, proc = self.spliced("Editor", DEFAULT_TEXT)
+        hide(editor)
+        harness.wait_for(lambda: not editor.is_active(), what="the window to lose the focus")
+        # The copy has seen the change of the focus and left the window as it was.
+        time.sleep(0.5)
+        self.assertEqual(editor.title(), "Editor" + DEFAULT_TEXT)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc, timeout=STOPPED_WITHIN), (0, ""))
+        self.assertEqual(editor.properties(), ("Editor", "Editor"))
+        self.assertFalse(self.has_record(editor), "no record may stay on the window")
+        editor.show()
+        harness.wait_for(editor.managed, what="the window to be shown again")
+        self.assertEqual(editor.properties(), ("Editor", "Editor"))
+
+    def has_record(self, w):
+        out = subprocess.run(["xprop", "-id", w.id, "_TAVREL_TITLE_RECORD"], env=self.x.env,
+                             capture_output=True, text=True, timeout=harness.TIMEOUT).stdout
+        return "not found" not in out
+
+    def test_a_withdrawn_window_gets_its_own_title_back(self):
+        """A program hiding to the tray: nothing has the focus afterwards."""
+        self.run_case(lambda w: w.withdraw())
+
+    def test_a_minimised_window_gets_its_own_title_back(self):
+        self.run_case(lambda w: w.iconify())
+
 if __name__ == "__main__":
     harness.main()

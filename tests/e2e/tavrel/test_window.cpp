@@ -4,6 +4,13 @@
 //                sets the title to FIRST and that many microseconds later to SECOND, as terminals do
 //   wmname TYPE HEX
 //                sets WM_NAME alone to the bytes HEX of type TYPE (e.g. COMPOUND_TEXT)
+//   apart MICROSECONDS TEXT
+//                sets the title in two requests as toolkits do, WM_NAME first and _NET_WM_NAME that many
+//                microseconds later
+//   withdraw     withdraws the window, as a program hiding to the tray does (ICCCM: unmap, then a
+//                synthetic UnmapNotify to the root)
+//   show         maps the window again
+//   iconify      asks the window manager to iconify (minimise) the window
 //   activate     asks the window manager to activate the window (_NET_ACTIVE_WINDOW), or takes the
 //                input focus when no window manager runs
 //   get          prints "net=HEX wm=HEX" (the two title properties as hex bytes, "-" when absent)
@@ -153,6 +160,35 @@ int main(int argc, char** argv) {
       const std::string bytes = FromHex(hex);
       xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, Atom(type), 8,
                           static_cast<uint32_t>(bytes.size()), bytes.data());
+    } else if (line.rfind("apart ", 0) == 0) {
+      std::istringstream words(line.substr(6));
+      long micros = 0;
+      std::string text;
+      words >> micros >> text;
+      const auto len = static_cast<uint32_t>(text.size());
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, XCB_ATOM_WM_NAME, utf8, 8, len, text.data());
+      Sync();
+      std::this_thread::sleep_for(std::chrono::microseconds(micros));
+      xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_window, net_wm_name, utf8, 8, len, text.data());
+    } else if (line == "withdraw") {
+      xcb_unmap_window(g_conn, g_window);
+      xcb_unmap_notify_event_t event{};
+      event.response_type = XCB_UNMAP_NOTIFY;
+      event.event = g_root;
+      event.window = g_window;
+      xcb_send_event(g_conn, 0, g_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&event));
+    } else if (line == "show") {
+      xcb_map_window(g_conn, g_window);
+    } else if (line == "iconify") {
+      xcb_client_message_event_t event{};
+      event.response_type = XCB_CLIENT_MESSAGE;
+      event.format = 32;
+      event.window = g_window;
+      event.type = Atom("WM_CHANGE_STATE");
+      event.data.data32[0] = 3;  // IconicState
+      xcb_send_event(g_conn, 0, g_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&event));
     } else if (line == "activate") {
       if (HasWindowManager()) {
         xcb_client_message_event_t event{};
