@@ -154,8 +154,8 @@ class WindowsOutOfSight(harness.Scenario):
     def run_case(self, hide):
         editor, proc = self.spliced("Editor", DEFAULT_TEXT)
         hide(editor)
-        harness.wait_for(lambda: not editor.is_active(), what="the window to lose the focus")
-        # The copy has seen the change of the focus and left the window as it was.
+        harness.wait_for(lambda: not editor.managed(), what="the window manager to see the window go")
+        # The copy has seen the change and left the window as it was.
         time.sleep(0.5)
         self.assertEqual(editor.title(), "Editor" + DEFAULT_TEXT)
         proc.send_signal(signal.SIGTERM)
