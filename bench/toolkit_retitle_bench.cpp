@@ -112,12 +112,17 @@ class GtkWindow final : public ToolkitWindow {
 };
 
 // xterm showing what a FIFO carries: the escape sequence that a shell prompt prints to set the title.
+// xterm sets WM_NAME first, then _NET_WM_NAME.
 class XtermWindow final : public ToolkitWindow {
  public:
   XtermWindow(const std::vector<std::string>& env, const std::string& title, const fs::path& fifo) {
     ::mkfifo(fifo.c_str(), 0600);
-    pid_ = Spawn({"xterm", "-T", title, "-e", "cat", fifo.string()}, env);
+    // In UTF-8, xterm keeps its title in _NET_WM_NAME beside WM_NAME, as on today's desktops.
+    std::vector<std::string> utf8_env = env;
+    utf8_env.emplace_back("LC_ALL=C.UTF-8");
+    pid_ = Spawn({"xterm", "-u8", "-xrm", "XTerm*utf8Title: true", "-e", "cat", fifo.string()}, utf8_env);
     input_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // once cat has it open
+    SetTitle(title);
   }
   ~XtermWindow() override {
     if (input_ >= 0) ::close(input_);

@@ -148,25 +148,68 @@ TEST_F(LoopFixture, AChangeAfterQuietIsAnsweredAtOnce) {
   EXPECT_EQ(windows.write_ticks[1], 5'030u);
 }
 
-TEST_F(LoopFixture, AWindowRetitlingFasterThanTheIntervalGetsOneRefreshPerInterval) {
+// A window retitling without pause (every 5 ms) costs a few refreshes per interval, never more, and
+// no retitling waits longer than an interval for the text to come back.
+TEST_F(LoopFixture, AWindowRetitlingWithoutPauseGetsAFewRefreshesPerInterval) {
   std::vector<std::uint32_t> renames;
-  for (std::uint32_t tick = 2'000; tick < 4'000; tick += 30) {
+  for (std::uint32_t tick = 2'000; tick < 4'000; tick += 5) {
     RenameAt(tick, "Editor " + std::to_string(tick));
     renames.push_back(tick);
   }
   events.StopAt(5'000);
   Run(100);
   const std::vector<std::uint32_t>& writes = windows.write_ticks;
-  for (std::size_t i = 1; i < writes.size(); ++i) {
-    EXPECT_GE(writes[i] - writes[i - 1], 100u) << "writes " << i - 1 << " and " << i;
+  // Within any interval, at most the quick refreshes of the span it ends and of the span it begins.
+  constexpr std::size_t kMostInAnInterval = 2 * RefreshPacer::kQuickRefreshes;
+  for (std::size_t i = 0; i + kMostInAnInterval < writes.size(); ++i) {
+    EXPECT_GE(writes[i + kMostInAnInterval] - writes[i], 100u) << "writes " << i << " on";
   }
-  // No retitling waits longer than an interval for the text to come back.
+  EXPECT_LE(writes.size(), 1 + (2'000 / 100 + 1) * RefreshPacer::kQuickRefreshes);
   for (const std::uint32_t rename : renames) {
     const auto answer = std::lower_bound(writes.begin(), writes.end(), rename);
     ASSERT_NE(answer, writes.end()) << "rename at " << rename;
     EXPECT_LE(*answer - rename, 100u) << "rename at " << rename;
   }
-  EXPECT_EQ(windows.Title(window), "Editor 3980 - AC 80%");
+  EXPECT_EQ(windows.Title(window), "Editor 3995 - AC 80%");
+}
+
+// Toolkits set a title in two requests (WM_NAME, then _NET_WM_NAME), each reported on its own: the
+// first changes nothing the overlay reads, the second is answered as soon as it is reported, however
+// soon after the first.
+class TwoRequestTest : public LoopFixture, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(TwoRequestTest, TheSecondRequestIsAnsweredAtOnce) {
+  const std::uint32_t gap = GetParam();
+  RenameAt(5'030, "Editor - AC 80%");
+  RenameAt(5'030 + gap, "Editor 2");
+  events.StopAt(8'000);
+  Run(100);
+  ASSERT_EQ(windows.writes.size(), 2u);
+  EXPECT_EQ(windows.writes[1].title, "Editor 2 - AC 80%");
+  EXPECT_EQ(windows.write_ticks[1], 5'030 + gap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TwoRequestTest, ::testing::Values(0u, 1u, 4u, 40u),
+                         [](const auto& gap_info) { return "Apart" + std::to_string(gap_info.param) + "ms"; });
+
+// At 20 retitles a second, each made in two requests, every title gets the text before the next.
+TEST_F(LoopFixture, AtTwentyRetitlesASecondEveryTitleGetsTheText) {
+  std::vector<std::string> titles;
+  for (std::uint32_t tick = 2'000; tick < 4'000; tick += 50) {
+    const std::string title = "Editor " + std::to_string(tick);
+    events.At(tick, {[this] { windows.Rename(window, windows.Title(window)); }, {.windows_changed = true}});
+    RenameAt(tick + 3, title);
+    titles.push_back(title);
+  }
+  events.StopAt(5'000);
+  Run(100);
+  std::vector<std::string> unanswered;
+  for (const std::string& title : titles) {
+    if (std::none_of(windows.writes.begin(), windows.writes.end(),
+                     [&](const auto& write) { return write.title == title + " - AC 80%"; }))
+      unanswered.push_back(title);
+  }
+  EXPECT_EQ(unanswered, std::vector<std::string>{});
 }
 
 TEST_F(LoopFixture, WithoutReportedChangesTheWindowsArePolledEveryInterval) {
@@ -248,7 +291,11 @@ TEST(RefreshPacer, CountsRightAcrossAWrapOfTheTick) {
   RefreshPacer pacer(100, 1000, start);
   ASSERT_TRUE(pacer.CycleDue(start));
   pacer.CycleDone(start);
-  pacer.RefreshDone(start);
+  for (std::uint32_t i = 0; i < RefreshPacer::kQuickRefreshes; ++i) {
+    pacer.WindowsChanged();
+    ASSERT_TRUE(pacer.RefreshDue(start));
+    pacer.RefreshDone(start);
+  }
   pacer.WindowsChanged();
   EXPECT_FALSE(pacer.RefreshDue(start + 50));
   EXPECT_EQ(pacer.WaitTime(start + 50), 50u);
