@@ -137,6 +137,23 @@ class WithWindowManager(Scenario):
         self.assertEqual(self.finish(proc)[0], 0)
         self.assertEqual(editor.properties(), ("B199", "B199"))
 
+    def test_a_title_set_in_two_requests_gets_the_text_again(self):
+        """Toolkits set WM_NAME and then, in a request of its own, _NET_WM_NAME: the second one is answered
+        when it comes, not an interval after the first. At an interval of a second, each new title is
+        given half of it to show the text."""
+        text = "  - AC 87% Charging"
+        editor, proc = self.spliced("Start", text, "1000")
+        for trial in range(3):
+            # The first request then comes a whole interval after the last refresh.
+            time.sleep(1.1)
+            title = "Apart%d" % trial
+            editor.set_title_apart(20000, title)
+            harness.wait_for(lambda: editor.title() == title + text, timeout=0.5,
+                             what="title %r (now %r)" % (title + text, editor.title()))
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.finish(proc), (0, ""))
+        self.assertEqual(editor.properties(), ("Apart2", "Apart2"))
+
     def test_server_going_away_ends_with_an_error(self):
         editor, proc = self.spliced("Editor", "  - AC 87% Charging")
         started = time.monotonic()
