@@ -396,6 +396,31 @@ class Serving(SwayScenario):
         proc.send_signal(signal.SIGTERM)
         self.assertEqual(self.finish(proc)[0], 0)
 
+    def test_a_stop_gives_the_base_format_back_to_windows_out_of_sight(self):
+        """The window carrying the text is out of sight when the copy stops: on a workspace not shown (the
+        focus on an empty one), or in the scratchpad while nothing is focused."""
+        plain = self.sway.bar(self.foot.id)
+        for case, hide, show in (
+                ("another workspace", ["workspace 2"], ["workspace 1"]),
+                ("scratchpad", ["[con_id=%d] move scratchpad" % self.foot.id, "workspace 2"],
+                 ["workspace 1", "[con_id=%d] scratchpad show" % self.foot.id,
+                  "[con_id=%d] floating disable" % self.foot.id])):
+            with self.subTest(case=case):
+                self.foot.focus()
+                proc = self.start()
+                self.expect_record([self.foot.id])
+                wait_for(lambda: self.sway.bar(self.foot.id) != plain, what="the text in the bar")
+                for command in hide:
+                    self.sway.command(command)
+                wait_for(lambda: self.sway.focused() is None, what="nothing focused")
+                time.sleep(0.5)
+                proc.send_signal(signal.SIGTERM)
+                self.assertEqual(self.finish(proc), (0, ""))
+                self.assertEqual(self.record(), set())
+                for command in show:
+                    self.sway.command(command)
+                wait_for(lambda: self.sway.bar(self.foot.id) == plain, what="the foot window's plain bar")
+
     def test_an_excluded_window_is_left_alone(self):
         with open(os.path.join(self.config_home, "tavrel", "tavrel.tvx"), "w") as f:
             f.write("Secret\n")
