@@ -444,8 +444,7 @@ TEST_P(HiddenAtStopTest, DestructorTakesTheTextOutOfTheHiddenLastWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Foregrounds, HiddenAtStopTest,
-                         ::testing::Values(HiddenAtStopCase{"NoWindow", false},
-                                           HiddenAtStopCase{"HiddenWindow", true}),
+                         ::testing::Values(HiddenAtStopCase{"NoWindow", false}, HiddenAtStopCase{"HiddenWindow", true}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A window that retitles itself on every look while it is being left keeps the text for now; the
