@@ -7,7 +7,7 @@
 // title with tavrel's text.
 // - single: retitles 300 ms apart; the median and worst answer in milliseconds.
 // - burst: 20 retitles a second for 2 s; the share of titles that showed the text before the next one,
-//   and tavrel's wake-ups (/proc/PID/schedstat) per title.
+//   the median answer of those, and tavrel's wake-ups (/proc/PID/schedstat) per title.
 // TAVREL_RETITLE_PROGRAM measures another build of tavrel. Run by hand: build/toolkit_retitle_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -257,7 +257,7 @@ void BM_RetitleAnswer(benchmark::State& state, Toolkit toolkit) {
     state.SkipWithError("the text did not appear");
   }
 
-  std::vector<double> answered_ms;
+  std::vector<double> answered_ms, burst_ms;
   int missed = 0, burst_titles = 0, burst_answered = 0;
   long long burst_wakeups = 0;
   for (auto _ : state) {
@@ -277,7 +277,11 @@ void BM_RetitleAnswer(benchmark::State& state, Toolkit toolkit) {
     for (int i = 0; i < 40; ++i) {
       const auto next = start + std::chrono::milliseconds(50 * (i + 1));
       ++burst_titles;
-      if (Answer(*window, watch, "Burst " + std::to_string(i), next) >= 0) ++burst_answered;
+      const double ms = Answer(*window, watch, "Burst " + std::to_string(i), next);
+      if (ms >= 0) {
+        ++burst_answered;
+        burst_ms.push_back(ms);
+      }
       std::this_thread::sleep_until(next);
     }
     burst_wakeups = Wakeups(tavrel) - wakeups_before;
@@ -288,6 +292,8 @@ void BM_RetitleAnswer(benchmark::State& state, Toolkit toolkit) {
     state.counters["answer_max_ms"] = answered_ms.back();
   }
   state.counters["unanswered"] = missed;
+  std::sort(burst_ms.begin(), burst_ms.end());
+  if (!burst_ms.empty()) state.counters["burst_answer_median_ms"] = burst_ms[burst_ms.size() / 2];
   state.counters["burst_answered_share"] = static_cast<double>(burst_answered) / burst_titles;
   state.counters["burst_wakeups_per_title"] = static_cast<double>(burst_wakeups) / burst_titles;
 
