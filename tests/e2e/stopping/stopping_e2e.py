@@ -151,7 +151,7 @@ class WindowsOutOfSight(harness.Scenario):
     """A stop takes the text out of the window that carries it however that window is out of sight, and
     leaves no record on it."""
 
-    def run_case(self, hide):
+    def run_case(self, hide, show=lambda w: w.show()):
         editor, proc = self.spliced("Editor", DEFAULT_TEXT)
         hide(editor)
         harness.wait_for(lambda: not editor.managed(), what="the window manager to see the window go")
@@ -162,7 +162,7 @@ class WindowsOutOfSight(harness.Scenario):
         self.assertEqual(self.finish(proc, timeout=STOPPED_WITHIN), (0, ""))
         self.assertEqual(editor.properties(), ("Editor", "Editor"))
         self.assertFalse(self.has_record(editor), "no record may stay on the window")
-        editor.show()
+        show(editor)
         harness.wait_for(editor.managed, what="the window to be shown again")
         self.assertEqual(editor.properties(), ("Editor", "Editor"))
 
@@ -177,6 +177,13 @@ class WindowsOutOfSight(harness.Scenario):
 
     def test_a_minimised_window_gets_its_own_title_back(self):
         self.run_case(lambda w: w.iconify())
+
+    def test_a_window_on_another_desktop_gets_its_own_title_back(self):
+        """The user moves to another desktop, where no window is."""
+        self.run_case(lambda w: self.set_desktop(1), lambda w: self.set_desktop(0))
+
+    def set_desktop(self, number):
+        subprocess.run(["xdotool", "set_desktop", str(number)], env=self.x.env, check=True, timeout=harness.TIMEOUT)
 
 if __name__ == "__main__":
     harness.main()
