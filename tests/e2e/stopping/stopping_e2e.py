@@ -3,7 +3,8 @@
 launch) in every state it can be in (between runs; in script mode also inside a script's endless loop,
 in Sleep, while Exec waits for a long program, and with a dialog open), under a private Xvfb with
 openbox. Each stop ends the copy with exit code 0, its text out of the title and the shared block
-released; a program Exec started keeps running, an open dialog is closed.
+released; a program Exec started keeps running, an open dialog is closed. And a stop while the window
+carrying the text is out of sight (withdrawn, minimised, on another desktop) gives it its own title back.
 
 Usage: stopping_e2e.py --tavrel PATH --window PATH [unittest arguments]
        stopping_e2e.py --list
