@@ -4,9 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "caption/title_overlay.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_desktop.h"
 #include "tests/platform/win32/win32_test_support.h"
@@ -104,6 +109,70 @@ TEST(Win32Desktop, AWindowThatStopsAnsweringHoldsAWriteOnlyBriefly) {
   })) << testing::TitleOf(hung.Window());
   desktop.SetWindowText(wnd, own);
   EXPECT_EQ(testing::WideTitleOf(hung.Window()), testing::kHungTitle);
+}
+
+// A program that takes its title slowly (hung_window.cpp: its WM_SETTEXT sleeps 500 ms, longer than a
+// write waits, then takes the text), in another process as programs are to us, while the user switches
+// away and back. Each write is in doubt until the window answers: the text it takes after the user has
+// left it comes out again, and when the user comes back it is never taken for part of the window's own
+// title.
+TEST(Win32Desktop, ATitleTakenLateIsNeitherLeftInABackgroundWindowNorSplicedTwice) {
+  testing::TempFolder folder;
+  const std::filesystem::path log = folder.Path() / "titles.txt";
+  WindowThread windows;
+  HWND other = windows.Create("Other");
+  testing::HungWindowProcess slow_process(TAVREL_HUNG_WINDOW, log);
+  HWND slow = slow_process.Window();
+  ASSERT_NE(slow, nullptr);
+  const auto activate = [&](HWND window) {
+    if (window == other) windows.Activate(window);
+    ::SetForegroundWindow(window);
+    return testing::WaitUntil([&] { return ::GetForegroundWindow() == window; });
+  };
+  const std::string text = "  - AC 87%";
+  const std::wstring own = testing::kHungTitle;
+  const std::wstring spliced = own + L"  - AC 87%";
+  ASSERT_TRUE(activate(slow));
+  {
+    Win32Desktop desktop;
+    Win32Clock clock;
+    caption::TAdtitle overlay(desktop, clock, {});
+    const auto refresh_until = [&](const std::function<bool()>& settled) {
+      return testing::WaitUntil(
+          [&] {
+            desktop.ProcessMessages();
+            overlay.Refresh();
+            return settled();
+          },
+          std::chrono::seconds(5));
+    };
+    // The write gives up while the window still sleeps; the user switches away meanwhile.
+    overlay.SetText(text);
+    ASSERT_EQ(testing::WideTitleOf(slow), own);
+    ASSERT_TRUE(activate(other));
+    overlay.Refresh();
+    EXPECT_EQ(testing::TitleOf(other), "Other" + text);
+    // The window takes our text late, in the background: once it answers, the text comes out again.
+    EXPECT_TRUE(testing::WaitUntil([&] { return testing::WideTitleOf(slow) == spliced; }));
+    EXPECT_TRUE(refresh_until([&] { return testing::WideTitleOf(slow) == own; }))
+        << WideToUtf8(testing::WideTitleOf(slow));
+    // Back to it: the text once, after the window's own title.
+    ASSERT_TRUE(activate(slow));
+    EXPECT_TRUE(refresh_until([&] { return testing::WideTitleOf(slow) == spliced; }))
+        << WideToUtf8(testing::WideTitleOf(slow));
+    EXPECT_EQ(testing::TitleOf(other), "Other");
+  }
+  // Stopping waited for the window's answer: its own title, and nothing of ours left on it.
+  EXPECT_EQ(testing::WideTitleOf(slow), own) << WideToUtf8(testing::WideTitleOf(slow));
+  EXPECT_EQ(::GetPropW(slow, L"TavrelTitleRecord.Hash"), nullptr);
+  std::ifstream titles(log);
+  std::vector<std::string> taken;
+  for (std::string line; std::getline(titles, line);) taken.push_back(line);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.front(), WideToUtf8(spliced));
+  for (const std::string& title : taken) {
+    EXPECT_TRUE(title == WideToUtf8(own) || title == WideToUtf8(spliced)) << title;
+  }
 }
 
 // A desktop that ended without restoring (as a crash would), then a new one.
