@@ -175,6 +175,34 @@ TEST(Win32Desktop, ATitleTakenLateIsNeitherLeftInABackgroundWindowNorSplicedTwic
   }
 }
 
+// A write in doubt when Tavrel stops, to a window that meanwhile went out of sight (hidden to the tray,
+// minimised): the stop waits for its answer and takes our text out, whether or not the window is still
+// one the overlay serves.
+TEST(Win32Desktop, AWindowInDoubtAtTheStopEndsWithItsOwnTitleHiddenOrMinimised) {
+  const std::wstring own = testing::kHungTitle;
+  for (const int show : {SW_HIDE, SW_MINIMIZE}) {
+    SCOPED_TRACE(show == SW_HIDE ? "hidden" : "minimised");
+    testing::TempFolder folder;
+    testing::HungWindowProcess slow_process(TAVREL_HUNG_WINDOW, folder.Path() / "titles.txt");
+    HWND slow = slow_process.Window();
+    ASSERT_NE(slow, nullptr);
+    {
+      Win32Desktop desktop;
+      Win32Clock clock;
+      caption::TAdtitle overlay(desktop, clock, {});
+      overlay.SetText("  - AC 87%");
+      // Taken in by the window after the title it is still sleeping on.
+      ::ShowWindowAsync(slow, show);
+      EXPECT_TRUE(testing::WaitUntil([&] {
+        return testing::WideTitleOf(slow) == own + L"  - AC 87%" &&
+               (show == SW_HIDE ? !::IsWindowVisible(slow) : ::IsIconic(slow) != FALSE);
+      })) << WideToUtf8(testing::WideTitleOf(slow));
+    }
+    EXPECT_EQ(testing::WideTitleOf(slow), own) << WideToUtf8(testing::WideTitleOf(slow));
+    EXPECT_EQ(::GetPropW(slow, L"TavrelTitleRecord.Hash"), nullptr);
+  }
+}
+
 // A desktop that ended without restoring (as a crash would), then a new one.
 TEST(Win32Desktop, ANewCopyRepairsTitlesStillHoldingTheTextOfAnEndedOne) {
   WindowThread windows;
