@@ -228,7 +228,7 @@ std::chrono::milliseconds TimeToStop(ChildProcess& running) {
 }
 
 // A program in the foreground stops reading its queue with our text in its title: the running copy
-// still stops at once, a new copy starts and serves another window.
+// still stops (waiting for it no more than 2 s), a new copy starts and serves another window.
 TEST_F(TavrelE2E, AHungWindowInTheForegroundHoldsNothing) {
   const std::string text = ExpectedDefaultText();
   const std::wstring spliced = std::wstring(kHungTitle) + std::wstring(text.begin(), text.end());
@@ -254,9 +254,10 @@ TEST_F(TavrelE2E, AHungWindowInTheForegroundHoldsNothing) {
   EXPECT_EQ(TitleOf(other), "Other");
   std::printf("stopped with a hung window: %lld ms in the foreground, %lld ms after it\n",
               static_cast<long long>(first_stop.count()), static_cast<long long>(second_stop.count()));
-  // A behaviour bound, generous for Wine: well within what a wait on the program would take (forever).
-  EXPECT_LT(first_stop, std::chrono::seconds(3));
-  EXPECT_LT(second_stop, std::chrono::seconds(3));
+  // A behaviour bound, generous for Wine: the stop's wait of 2 s for a window that has not answered a
+  // write, well within what a wait on the program would take (forever).
+  EXPECT_LT(first_stop, std::chrono::milliseconds(3500));
+  EXPECT_LT(second_stop, std::chrono::milliseconds(3500));
   hung.Wake();
 }
 
