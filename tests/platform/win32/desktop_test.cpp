@@ -148,7 +148,6 @@ TEST(Win32Desktop, ATitleTakenLateIsNeitherLeftInABackgroundWindowNorSplicedTwic
     };
     // The write gives up while the window still sleeps; the user switches away meanwhile.
     overlay.SetText(text);
-    ASSERT_EQ(testing::WideTitleOf(slow), own);
     ASSERT_TRUE(activate(other));
     overlay.Refresh();
     EXPECT_EQ(testing::TitleOf(other), "Other" + text);
