@@ -227,6 +227,32 @@ TEST(Win32Desktop, ANewCopyRepairsTitlesStillHoldingTheTextOfAnEndedOne) {
   }
 }
 
+// The repair's write is a write like any other: a window that does not answer it keeps its record, reads
+// as the title it is to end with, and gets that title once it answers.
+TEST(Win32Desktop, ARepairAHungWindowDoesNotTakeIsMadeWhenItAnswers) {
+  testing::HungWindowProcess hung(TAVREL_HUNG_WINDOW);
+  ASSERT_NE(hung.Window(), nullptr);
+  const WindowHandle wnd = Handle(hung.Window());
+  std::string own;
+  {
+    Win32Desktop ended;
+    own = ended.GetWindowText(wnd);
+    ended.SetSplicedWindowText(wnd, own, "  - AC 87%", "");
+  }
+  ASSERT_EQ(testing::WideTitleOf(hung.Window()), std::wstring(testing::kHungTitle) + L"  - AC 87%");
+  hung.Hang();
+  Win32Desktop next;
+  next.RepairTitles();
+  EXPECT_EQ(next.GetWindowText(wnd), own);
+  EXPECT_NE(::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash"), nullptr);
+  hung.Wake();
+  EXPECT_TRUE(testing::WaitUntil([&] {
+    next.ProcessMessages();
+    return testing::WideTitleOf(hung.Window()) == testing::kHungTitle &&
+           ::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash") == nullptr;
+  })) << WideToUtf8(testing::WideTitleOf(hung.Window()));
+}
+
 TEST(Win32Desktop, VisibilityAndAWindowThatHasGone) {
   WindowThread windows;
   Win32Desktop desktop;
