@@ -74,9 +74,10 @@ void RemoveTitleRecord(HWND window) {
   for (const wchar_t* name : kNames) ::RemovePropW(window, name);
 }
 
-void RepairTitleRecords() {
+std::vector<RecordedTitle> FindTitleRecords() {
   std::vector<HWND> windows;
   ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  std::vector<RecordedTitle> found;
   for (HWND window : windows) {
     std::array<std::optional<std::uintptr_t>, 4> read;
     bool carries = false;
@@ -87,13 +88,11 @@ void RepairTitleRecords() {
       }
     }
     if (!carries) continue;
-    // A window that closes meanwhile fails these calls, which is all that happens; one that does not
-    // answer costs one bounded wait.
-    const std::optional<std::wstring> repaired =
-        RepairedTitle(ReadWindowTitle(window), {read[0], read[1], read[2], read[3]});
-    if (repaired) WriteWindowTitle(window, *repaired);
-    RemoveTitleRecord(window);
+    std::wstring title = ReadWindowTitle(window);
+    std::optional<std::wstring> repaired = RepairedTitle(title, {read[0], read[1], read[2], read[3]});
+    found.push_back({window, std::move(title), std::move(repaired)});
   }
+  return found;
 }
 
 }  // namespace tavrel::platform

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/windows_api.h"
 
@@ -34,8 +35,13 @@ std::optional<std::wstring> RepairedTitle(std::wstring_view title, const TitleRe
 // Sets the record on window; false when it could not be set (it is then removed).
 bool WriteTitleRecord(HWND window, std::wstring_view written, const TitleSplit& split);
 void RemoveTitleRecord(HWND window);
-// Every top-level window carrying a record loses it; one whose title is still the one written gets
-// the title without our text.
-void RepairTitleRecords();
+// A top-level window carrying a record: its title, and that title without our text where it is still
+// the one the record says was written.
+struct RecordedTitle {
+  HWND window = nullptr;
+  std::wstring title;
+  std::optional<std::wstring> repaired;
+};
+std::vector<RecordedTitle> FindTitleRecords();
 
 }  // namespace tavrel::platform

@@ -4,9 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "caption/title_overlay.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_desktop.h"
 #include "tests/platform/win32/win32_test_support.h"
@@ -106,6 +111,97 @@ TEST(Win32Desktop, AWindowThatStopsAnsweringHoldsAWriteOnlyBriefly) {
   EXPECT_EQ(testing::WideTitleOf(hung.Window()), testing::kHungTitle);
 }
 
+// A program that takes its title slowly (hung_window.cpp: its WM_SETTEXT sleeps 500 ms, longer than a
+// write waits, then takes the text), in another process as programs are to us, while the user switches
+// away and back. Each write is in doubt until the window answers: the text it takes after the user has
+// left it comes out again, and when the user comes back it is never taken for part of the window's own
+// title.
+TEST(Win32Desktop, ATitleTakenLateIsNeitherLeftInABackgroundWindowNorSplicedTwice) {
+  testing::TempFolder folder;
+  const std::filesystem::path log = folder.Path() / "titles.txt";
+  WindowThread windows;
+  HWND other = windows.Create("Other");
+  testing::HungWindowProcess slow_process(TAVREL_HUNG_WINDOW, log);
+  HWND slow = slow_process.Window();
+  ASSERT_NE(slow, nullptr);
+  const auto activate = [&](HWND window) {
+    if (window == other) windows.Activate(window);
+    ::SetForegroundWindow(window);
+    return testing::WaitUntil([&] { return ::GetForegroundWindow() == window; });
+  };
+  const std::string text = "  - AC 87%";
+  const std::wstring own = testing::kHungTitle;
+  const std::wstring spliced = own + L"  - AC 87%";
+  ASSERT_TRUE(activate(slow));
+  {
+    Win32Desktop desktop;
+    Win32Clock clock;
+    caption::TAdtitle overlay(desktop, clock, {});
+    const auto refresh_until = [&](const std::function<bool()>& settled) {
+      return testing::WaitUntil(
+          [&] {
+            desktop.ProcessMessages();
+            overlay.Refresh();
+            return settled();
+          },
+          std::chrono::seconds(5));
+    };
+    // The write gives up while the window still sleeps; the user switches away meanwhile.
+    overlay.SetText(text);
+    ASSERT_TRUE(activate(other));
+    overlay.Refresh();
+    EXPECT_EQ(testing::TitleOf(other), "Other" + text);
+    // The window takes our text late, in the background: once it answers, the text comes out again.
+    EXPECT_TRUE(testing::WaitUntil([&] { return testing::WideTitleOf(slow) == spliced; }));
+    EXPECT_TRUE(refresh_until([&] { return testing::WideTitleOf(slow) == own; }))
+        << WideToUtf8(testing::WideTitleOf(slow));
+    // Back to it: the text once, after the window's own title.
+    ASSERT_TRUE(activate(slow));
+    EXPECT_TRUE(refresh_until([&] { return testing::WideTitleOf(slow) == spliced; }))
+        << WideToUtf8(testing::WideTitleOf(slow));
+    EXPECT_EQ(testing::TitleOf(other), "Other");
+  }
+  // Stopping waited for the window's answer: its own title, and nothing of ours left on it.
+  EXPECT_EQ(testing::WideTitleOf(slow), own) << WideToUtf8(testing::WideTitleOf(slow));
+  EXPECT_EQ(::GetPropW(slow, L"TavrelTitleRecord.Hash"), nullptr);
+  std::ifstream titles(log);
+  std::vector<std::string> taken;
+  for (std::string line; std::getline(titles, line);) taken.push_back(line);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.front(), WideToUtf8(spliced));
+  for (const std::string& title : taken) {
+    EXPECT_TRUE(title == WideToUtf8(own) || title == WideToUtf8(spliced)) << title;
+  }
+}
+
+// A write in doubt when Tavrel stops, to a window that meanwhile went out of sight (hidden to the tray,
+// minimised): the stop waits for its answer and takes our text out, whether or not the window is still
+// one the overlay serves.
+TEST(Win32Desktop, AWindowInDoubtAtTheStopEndsWithItsOwnTitleHiddenOrMinimised) {
+  const std::wstring own = testing::kHungTitle;
+  for (const int show : {SW_HIDE, SW_MINIMIZE}) {
+    SCOPED_TRACE(show == SW_HIDE ? "hidden" : "minimised");
+    testing::TempFolder folder;
+    testing::HungWindowProcess slow_process(TAVREL_HUNG_WINDOW, folder.Path() / "titles.txt");
+    HWND slow = slow_process.Window();
+    ASSERT_NE(slow, nullptr);
+    {
+      Win32Desktop desktop;
+      Win32Clock clock;
+      caption::TAdtitle overlay(desktop, clock, {});
+      overlay.SetText("  - AC 87%");
+      // Taken in by the window after the title it is still sleeping on.
+      ::ShowWindowAsync(slow, show);
+      EXPECT_TRUE(testing::WaitUntil([&] {
+        return testing::WideTitleOf(slow) == own + L"  - AC 87%" &&
+               (show == SW_HIDE ? !::IsWindowVisible(slow) : ::IsIconic(slow) != FALSE);
+      })) << WideToUtf8(testing::WideTitleOf(slow));
+    }
+    EXPECT_EQ(testing::WideTitleOf(slow), own) << WideToUtf8(testing::WideTitleOf(slow));
+    EXPECT_EQ(::GetPropW(slow, L"TavrelTitleRecord.Hash"), nullptr);
+  }
+}
+
 // A desktop that ended without restoring (as a crash would), then a new one.
 TEST(Win32Desktop, ANewCopyRepairsTitlesStillHoldingTheTextOfAnEndedOne) {
   WindowThread windows;
@@ -129,6 +225,32 @@ TEST(Win32Desktop, ANewCopyRepairsTitlesStillHoldingTheTextOfAnEndedOne) {
     EXPECT_EQ(::GetPropW(window, L"TavrelTitleRecord.Prefix"), nullptr);
     EXPECT_EQ(::GetPropW(window, L"TavrelTitleRecord.Hash"), nullptr);
   }
+}
+
+// The repair's write is a write like any other: a window that does not answer it keeps its record, reads
+// as the title it is to end with, and gets that title once it answers.
+TEST(Win32Desktop, ARepairAHungWindowDoesNotTakeIsMadeWhenItAnswers) {
+  testing::HungWindowProcess hung(TAVREL_HUNG_WINDOW);
+  ASSERT_NE(hung.Window(), nullptr);
+  const WindowHandle wnd = Handle(hung.Window());
+  std::string own;
+  {
+    Win32Desktop ended;
+    own = ended.GetWindowText(wnd);
+    ended.SetSplicedWindowText(wnd, own, "  - AC 87%", "");
+  }
+  ASSERT_EQ(testing::WideTitleOf(hung.Window()), std::wstring(testing::kHungTitle) + L"  - AC 87%");
+  hung.Hang();
+  Win32Desktop next;
+  next.RepairTitles();
+  EXPECT_EQ(next.GetWindowText(wnd), own);
+  EXPECT_NE(::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash"), nullptr);
+  hung.Wake();
+  EXPECT_TRUE(testing::WaitUntil([&] {
+    next.ProcessMessages();
+    return testing::WideTitleOf(hung.Window()) == testing::kHungTitle &&
+           ::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash") == nullptr;
+  })) << WideToUtf8(testing::WideTitleOf(hung.Window()));
 }
 
 TEST(Win32Desktop, VisibilityAndAWindowThatHasGone) {

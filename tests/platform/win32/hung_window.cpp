@@ -2,6 +2,9 @@
 //   hung_window NAME   shows a window of a Unicode class titled kHungTitle, brings it to the
 //                      foreground and serves it; once the event NAME.hang is set it stops reading its
 //                      queue (after setting NAME.hung) until NAME.wake is set, then serves it again.
+//   hung_window NAME LOG   the same, and the window takes every title 500 ms late (longer than a
+//                      write waits for it), appending each to the file LOG in UTF-8, one a line.
+#include <cstdio>
 #include <string>
 
 #include "platform/win32/windows_api.h"
@@ -9,7 +12,19 @@
 
 namespace {
 
+std::FILE* g_slow_titles = nullptr;
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETTEXT && g_slow_titles != nullptr) {
+    ::Sleep(500);
+    const auto* title = reinterpret_cast<const wchar_t*>(lparam);
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, title, -1, nullptr, 0, nullptr, nullptr);
+    std::string line(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, title, -1, line.data(), size, nullptr, nullptr);
+    line.back() = '\n';
+    std::fputs(line.c_str(), g_slow_titles);
+    std::fflush(g_slow_titles);
+  }
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -33,6 +48,7 @@ int main(int argc, char** argv) {
   HANDLE hung = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".hung").c_str());
   HANDLE wake = ::OpenEventA(SYNCHRONIZE, FALSE, (name + ".wake").c_str());
   if (hang == nullptr || hung == nullptr || wake == nullptr) return 3;
+  if (argc >= 3 && (g_slow_titles = std::fopen(argv[2], "ab")) == nullptr) return 6;
 
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = &WindowProc;

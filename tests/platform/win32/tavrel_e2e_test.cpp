@@ -228,7 +228,7 @@ std::chrono::milliseconds TimeToStop(ChildProcess& running) {
 }
 
 // A program in the foreground stops reading its queue with our text in its title: the running copy
-// still stops at once, a new copy starts and serves another window.
+// still stops (waiting for it no more than 2 s), a new copy starts and serves another window.
 TEST_F(TavrelE2E, AHungWindowInTheForegroundHoldsNothing) {
   const std::string text = ExpectedDefaultText();
   const std::wstring spliced = std::wstring(kHungTitle) + std::wstring(text.begin(), text.end());
@@ -254,10 +254,65 @@ TEST_F(TavrelE2E, AHungWindowInTheForegroundHoldsNothing) {
   EXPECT_EQ(TitleOf(other), "Other");
   std::printf("stopped with a hung window: %lld ms in the foreground, %lld ms after it\n",
               static_cast<long long>(first_stop.count()), static_cast<long long>(second_stop.count()));
-  // A behaviour bound, generous for Wine: well within what a wait on the program would take (forever).
-  EXPECT_LT(first_stop, std::chrono::seconds(3));
-  EXPECT_LT(second_stop, std::chrono::seconds(3));
+  // A behaviour bound, generous for Wine: the stop's wait of 2 s for a window that has not answered a
+  // write, well within what a wait on the program would take (forever).
+  EXPECT_LT(first_stop, std::chrono::milliseconds(3500));
+  EXPECT_LT(second_stop, std::chrono::milliseconds(3500));
   hung.Wake();
+}
+
+// The window in the foreground stops reading its queue with our text in its title, and then Tavrel is
+// stopped: the stop waits for it, up to 2 s. A window that answers within that time gets its own title
+// back and keeps nothing of ours; one that stays hung holds the stop no longer, and afterwards has our
+// text only together with the record from which the next copy takes it out.
+TEST_F(TavrelE2E, AWindowHungAtTheStopIsWaitedForBriefly) {
+  const std::string text = ExpectedDefaultText();
+  const std::wstring spliced = std::wstring(kHungTitle) + std::wstring(text.begin(), text.end());
+  for (const bool wakes : {true, false}) {
+    SCOPED_TRACE(wakes ? "wakes 1 s after the stop" : "stays hung");
+    HungWindowProcess hung(TAVREL_HUNG_WINDOW);
+    ASSERT_NE(hung.Window(), nullptr);
+    ASSERT_EQ(::GetForegroundWindow(), hung.Window());
+    auto running = installed_.Start();
+    ASSERT_TRUE(WaitUntil([&] { return WideTitleOf(hung.Window()) == spliced; }))
+        << WideToUtf8(WideTitleOf(hung.Window()));
+    hung.Hang();
+    const auto start = std::chrono::steady_clock::now();
+    for (HWND window : running->Windows()) ::PostMessageA(window, WM_CLOSE, 0, 0);
+    if (wakes) {
+      ::Sleep(1000);
+      hung.Wake();
+    }
+    ASSERT_TRUE(running->WaitForEnd());
+    const auto stop = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("stop with a window that %s: %lld ms\n", wakes ? "wakes after 1 s" : "stays hung",
+                static_cast<long long>(stop.count()));
+    EXPECT_EQ(running->ExitCode(), 0u);
+    // A behaviour bound, generous for Wine: the wait of 2 s and the writes around it.
+    EXPECT_LT(stop, std::chrono::milliseconds(3500));
+    if (wakes) {
+      EXPECT_EQ(WideTitleOf(hung.Window()), kHungTitle) << WideToUtf8(WideTitleOf(hung.Window()));
+      EXPECT_EQ(::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash"), nullptr);
+      continue;
+    }
+    hung.Wake();
+    // Once it has taken in everything sent to it before:
+    DWORD_PTR answer = 0;
+    ASSERT_NE(::SendMessageTimeoutA(hung.Window(), WM_NULL, 0, 0, 0, 10000, &answer), 0);
+    const std::wstring left = WideTitleOf(hung.Window());
+    const bool recorded = ::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash") != nullptr;
+    std::printf("left in the window that stayed hung: %s, %s\n", WideToUtf8(left).c_str(),
+                recorded ? "with the record" : "no record");
+    EXPECT_TRUE(left == kHungTitle || (left == spliced && recorded)) << WideToUtf8(left);
+    // The next copy's start-up repair, then its stop.
+    auto next = installed_.Start();
+    EXPECT_TRUE(WaitUntil([&] { return WideTitleOf(hung.Window()) == spliced; }))
+        << WideToUtf8(WideTitleOf(hung.Window()));
+    installed_.Start()->WaitForEnd();
+    ASSERT_TRUE(next->WaitForEnd());
+    EXPECT_EQ(WideTitleOf(hung.Window()), kHungTitle) << WideToUtf8(WideTitleOf(hung.Window()));
+    EXPECT_EQ(::GetPropW(hung.Window(), L"TavrelTitleRecord.Hash"), nullptr);
+  }
 }
 
 TEST_F(TavrelE2E, ScriptModeShowsTheScriptsText) {

@@ -184,13 +184,15 @@ std::wstring WideTitleOf(HWND window) {
   return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-HungWindowProcess::HungWindowProcess(const std::filesystem::path& program) {
+HungWindowProcess::HungWindowProcess(const std::filesystem::path& program,
+                                     const std::filesystem::path& slow_titles_log) {
   const std::string name =
       "TavrelHungWindow." + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(std::random_device()());
   hang_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".hang").c_str());
   hung_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".hung").c_str());
   wake_ = ::CreateEventA(nullptr, TRUE, FALSE, (name + ".wake").c_str());
-  process_ = std::make_unique<ChildProcess>(Quoted(program) + " " + name);
+  process_ = std::make_unique<ChildProcess>(Quoted(program) + " " + name +
+                                            (slow_titles_log.empty() ? "" : " " + Quoted(slow_titles_log)));
   WaitUntil([&] {
     for (HWND window : process_->Windows()) {
       if (::IsWindowVisible(window)) window_ = window;

@@ -94,8 +94,9 @@ std::wstring WideTitleOf(HWND window);
 // once it got there, serving until Hang() and again after Wake(). The process is ended with this.
 class HungWindowProcess {
  public:
-  // program: the path of hung_window.exe.
-  explicit HungWindowProcess(const std::filesystem::path& program);
+  // program: the path of hung_window.exe. With a slow_titles_log, the window takes every title 500 ms
+  // late, and the titles it took are appended to that file, in UTF-8, one a line.
+  explicit HungWindowProcess(const std::filesystem::path& program, const std::filesystem::path& slow_titles_log = {});
   ~HungWindowProcess();
   HungWindowProcess(const HungWindowProcess&) = delete;
   HungWindowProcess& operator=(const HungWindowProcess&) = delete;
