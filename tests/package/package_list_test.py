@@ -24,33 +24,25 @@ import subprocess
 import sys
 from pathlib import Path
 
-# Programs the tree looks for, and the Debian package that has each (or depends on the one that has it). None: optional, the step using it says
-# SKIP (exit 77) without it and the list does not install it. BASE: part of every Debian system.
+# Programs the tree looks for whose Debian package has another name (or depends on the one that has them); any
+# other program P is taken to come from the package P. None: optional, the step using it says SKIP (exit 77)
+# without it and the list does not install it. BASE: part of every Debian system.
 BASE = "(base system)"
 PROGRAMS = {
-    "ccache": "ccache",
     "convert": "imagemagick",
     "dpkg": BASE,
     "dpkg-query": BASE,
-    "grim": "grim",
     "makensis": "nsis",
     "node": None,
     "npm": None,
-    "openbox": "openbox",
-    "pkg-config": "pkg-config",
-    "python3": "python3",
     "rm": BASE,
     "setpriv": BASE,
     "sh": BASE,
     "sleep": BASE,
-    "sway": "sway",
     "useradd": BASE,
     "userdel": BASE,
-    "vim": "vim",
     "wine": "wine32:i386",
-    "wine64": "wine64",
     "wineserver": "wine64",
-    "xdotool": "xdotool",
     "xmessage": "x11-utils",
     "xmllint": "libxml2-utils",
     "xprop": "x11-utils",
@@ -77,6 +69,7 @@ SKIPPED_FOLDERS = {".git", "__pycache__", "node_modules", "_deps"}
 PACKAGE_NAME = r"[a-z0-9][a-z0-9+.-]+(?::[a-z0-9]+)?"
 
 failures = []
+programs_seen = set()
 
 
 def fail(message):
@@ -223,12 +216,9 @@ def library_package(name, where):
     return LIBRARIES[name]
 
 
-def program_package(program, where):
-    if program not in PROGRAMS:
-        fail(f"{where} looks for the program {program}: say in PROGRAMS of {Path(__file__).name} "
-             "which Debian package has it, and list that package")
-        return None
-    return PROGRAMS[program]
+def program_package(program, where=None):
+    programs_seen.add(program)
+    return PROGRAMS.get(program, program)
 
 
 # ---------------------------------------------------------------------------------------------- CMake
@@ -494,7 +484,8 @@ def check_tables():
     """Where a program of PROGRAMS or a pkg-config module of LIBRARIES is installed here, it comes from the
     package the table says, or from one that package depends on."""
     found = {}
-    for program, package in PROGRAMS.items():
+    for program in sorted(programs_seen):
+        package = program_package(program)
         if package in (None, BASE):
             continue
         path = next((str(Path(f) / program) for f in PROGRAM_FOLDERS if (Path(f) / program).exists()), None) \
@@ -530,7 +521,9 @@ def main():
                 fail(f"no script installs the stage [{stage}]")
     for package, why in tree.anywhere:
         if package not in (None, BASE) and not tree.has(package, tree.listed):
-            fail(f"{why}, but no stage of scripts/packages.txt installs {package}")
+            hint = f" (if another package has {why.split()[-1]}, say which in PROGRAMS of {Path(__file__).name})" \
+                if " runs " in why or " looks for " in why else ""
+            fail(f"{why}, but no stage of scripts/packages.txt installs {package}{hint}")
     for name, text in sorted(tree.scripts.items()):
         # A script that is only sourced is followed from the ones that source it.
         if text.startswith("#!"):
