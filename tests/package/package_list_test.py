@@ -119,14 +119,15 @@ def is_shell(path):
     if path.suffix:
         return False
     try:
-        return path.read_bytes()[:64].startswith(b"#!") and b"sh" in path.read_bytes()[:64].split(b"\n")[0]
+        first = path.read_bytes()[:64].split(b"\n")[0]
     except OSError:
         return False
+    return first.startswith(b"#!") and first.endswith(b"sh")
 
 
 def logical_lines(text):
-    """(line number, line) with continued lines joined and comments dropped; here-documents are kept whole as
-    one entry (number, "<<HEREDOC", opening line, body)."""
+    """(line number, line, here-document or None) of a shell text: continued lines joined, comments dropped, a
+    here-document given whole with the line that opens it."""
     lines = text.splitlines()
     i = 0
     while i < len(lines):
