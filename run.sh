@@ -3,7 +3,6 @@
 # shows a short demonstration on a private X display instead (scripts/demo.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF
 if [[ -n ${DISPLAY:-} ]]; then
   exec ./build/tavrel "$@"

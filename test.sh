@@ -5,7 +5,8 @@
 # touches the caller's display), the Debian package, and last the Windows builds under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+# What the tests of build/ and build-asan/ need; each later stage's script installs its own.
+scripts/install-deps.sh build tests sway editors bench
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 
 # Every option the stages below rely on is named, so a folder configured by ./run.sh (tests off) is turned back.

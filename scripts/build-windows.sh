@@ -2,14 +2,17 @@
 # Cross-builds Tavrel for Windows with Debian's mingw-w64: 32-bit into build-win32/, 64-bit into
 # build-win64/, each ending with its ZIP (tavrel-VERSION-win32.zip, tavrel-VERSION-win64.zip) and its
 # installer, made by NSIS (tavrel-VERSION-win32-setup.exe, tavrel-VERSION-win64-setup.exe).
-# Installs the compilers, NSIS, Wine, Xvfb, a window manager, GoogleTest's sources and the PE reader the
-# tests use when they are missing.
+# Installs what it needs first (the windows stage of scripts/packages.txt), and where this machine runs 32-bit
+# programs also the 32-bit Wine, before build-win32/ is configured: its tests then run under it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix nsis wine64 xvfb xauth openbox googletest
-          python3-pefile cmake ninja-build ccache)
-scripts/install-deps.sh "${packages[@]}"
+scripts/install-deps.sh windows
+if scripts/can-run-32bit.sh; then
+  scripts/install-deps.sh windows-32
+else
+  echo "== this machine cannot start a 32-bit program: build-win32/ is built, its tests cannot run here"
+fi
 
 jobs=$(nproc)
 ((jobs > 2)) && jobs=2

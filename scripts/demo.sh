@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tavrel=${TAVREL:-$PWD/build/tavrel}
+scripts/install-deps.sh demo
 . scripts/demo-desktop.sh
 start_demo_desktop 1024x768
 

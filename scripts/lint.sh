@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+scripts/install-deps.sh lint
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format: ${#sources[@]} files"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Standard output carries the package's name only, so that callers can take it as it is.
-scripts/install-deps.sh dpkg-dev file >&2
+scripts/install-deps.sh package >&2
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
 # The VS Code extension as a .vsix, when vsce can be had; otherwise the package carries its folder only.
 cmake --build build --target vscode-extension >&2 ||

@@ -12,7 +12,7 @@ client=$(dirname "$tavrel")/tavrel-dialog
 for program in "$tavrel" "$client"; do
   [[ -x $program ]] || { echo "screenshot.sh: $program is missing; build first" >&2; exit 1; }
 done
-scripts/install-deps.sh xvfb openbox x11-utils xdotool imagemagick fonts-dejavu-core
+scripts/install-deps.sh screenshot
 
 . scripts/demo-desktop.sh
 start_demo_desktop 800x400

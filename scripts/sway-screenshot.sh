@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 out=${1:-docs/screenshot-sway.png}
 tavrel=${TAVREL:-$PWD/build/tavrel}
 [[ -x $tavrel ]] || { echo "sway-screenshot.sh: $tavrel is missing; build first" >&2; exit 1; }
-scripts/install-deps.sh sway foot grim xwayland xterm imagemagick fonts-dejavu-core
+scripts/install-deps.sh sway-screenshot
 mkdir -p "$(dirname "$out")"
 python3 - "$tavrel" "$(realpath "$(dirname "$out")")/$(basename "$out")" <<'PY'
 import os, shutil, signal, subprocess, sys, tempfile

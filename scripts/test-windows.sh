@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+scripts/install-deps.sh windows
 
 # Without Wine: each program is a PE file of its target, and needs no compiler DLL; the installer beside the
 # ZIP is a PE file of the same target (the 32-bit one is checked only this way here).
@@ -39,27 +40,17 @@ status=0
 echo "== 64-bit Windows tests (build-win64, under wine64)"
 ctest --test-dir "$root/build-win64" --no-tests=error --output-on-failure -j2 "$@" || status=1
 
-# 32-bit Windows programs need a 32-bit Wine, and that needs a kernel that runs 32-bit programs: try
-# the smallest one there is (an i386 ELF that only calls exit(0)).
-probe=$WINE_SESSION_DIR/probe32
-python3 - "$probe" <<'PY'
-import struct, sys
-base = 0x08048000
-code = bytes([0xB8, 1, 0, 0, 0, 0x31, 0xDB, 0xCD, 0x80])  # mov eax,1; xor ebx,ebx; int 0x80
-size = 52 + 32 + len(code)
-header = b"\x7fELF" + bytes([1, 1, 1, 0]) + bytes(8)
-header += struct.pack("<HHIIIIIHHHHHH", 2, 3, 1, base + 84, 52, 0, 0, 52, 32, 1, 0, 0, 0)
-program = struct.pack("<IIIIIIII", 1, 0, base, base, size, size, 5, 0x1000)
-with open(sys.argv[1], "wb") as f:
-    f.write(header + program + code)
-PY
-chmod +x "$probe"
-if "$probe" 2>/dev/null; then can32=yes; else can32=no; fi
-if [[ $can32 == yes && -x /usr/lib/wine/wine ]]; then
-  echo "== 32-bit Windows tests (build-win32, under wine)"
-  ctest --test-dir "$root/build-win32" --no-tests=error --output-on-failure -j2 "$@" || status=1
-elif [[ $can32 == yes ]]; then
-  echo "== 32-bit Windows tests skipped: this machine runs 32-bit programs, but no 32-bit Wine is installed (package wine32)"
+# 32-bit Windows programs need a 32-bit Wine, and that needs a kernel that runs 32-bit programs. ctest starts
+# them through the Wine that build-win32/ found when it was configured, so it must have found one.
+if scripts/can-run-32bit.sh; then
+  scripts/install-deps.sh windows-32
+  if grep -q '^TAVREL_WINE:FILEPATH=/' "$root/build-win32/CMakeCache.txt"; then
+    echo "== 32-bit Windows tests (build-win32, under wine)"
+    ctest --test-dir "$root/build-win32" --no-tests=error --output-on-failure -j2 "$@" || status=1
+  else
+    echo "== build-win32/ was configured without the 32-bit Wine: run scripts/build-windows.sh again"
+    status=1
+  fi
 else
   echo "== 32-bit Windows tests skipped: this machine cannot start a 32-bit program, so no 32-bit Wine can run here"
 fi

@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(cd "${1:-build-win64}" && pwd)
 seconds=${2:-60}
+scripts/install-deps.sh windows
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start

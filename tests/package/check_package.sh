@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a Debian package of Tavrel: its control fields, the list of its files, and that the programs
 # unpacked into a scratch root run there. Usage: check_package.sh PACKAGE.deb
-# Needs dpkg-deb, file and desktop-file-validate (scripts/packages.txt).
+# Installs what it needs (dpkg-deb, file, desktop-file-validate: the package stage of scripts/packages.txt).
 set -euo pipefail
+"$(dirname "$0")/../../scripts/install-deps.sh" package
 deb=$1
 fail() {
   echo "check_package.sh: $*" >&2

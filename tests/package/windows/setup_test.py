@@ -3,7 +3,9 @@
 
 - a folder that cannot be written: the installer says so and leaves nothing anywhere;
 - a silent install: the files, the Start-menu shortcut, the Apps entry and the start at sign-in; a silent
-  uninstall then leaves the prefix's files and registry exactly as they were before;
+  uninstall then leaves everything the installer may touch exactly as it was before (its folder, its shortcut,
+  its Apps entry, the Run value, and any file or registry value naming its folder), whatever Wine writes for
+  itself meanwhile;
 - the installed tavrel.exe splicing a window's title (tavrel_installed_program_tests does the Windows part);
 - an upgrade while it runs (it is stopped first), with the start at sign-in switched off, keeping a changed
   exclusion list; another upgrade keeping that choice; a second installer while one runs;
@@ -21,8 +23,10 @@ from pathlib import Path
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrel"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-# What is compared before and after: the user's registry, the machine's software and the pending file
-# operations (where an uninstaller that cannot delete itself would leave a note), and every file of drive C.
+# Where the installer writes in the registry: the user's keys, the machine's software and the pending file
+# operations (where an uninstaller that cannot delete itself would leave a note). Only what is the installer's
+# is compared there (see snapshot): Wine writes keys of its own at any time (a font it registers, the
+# console's defaults).
 SNAPSHOT_KEYS = [
     "HKCU",
     r"HKLM\Software",
@@ -112,12 +116,35 @@ def only_temp_copies(line):
     return all(re.search(r"\\temp\\~nsu[^\\]*\.tmp(\\|$)", name, re.IGNORECASE) for name in names)
 
 
-def snapshot(wine):
+def decoded(line):
+    """A registry export line as text: names and strings unescaped, hex(2) and hex(7) data (REG_EXPAND_SZ,
+    REG_MULTI_SZ) as the UTF-16 text they hold, lower case."""
+    name, _, data = line.partition("=")
+    if match := re.match(r"hex\([27]\):(.*)", data):
+        data = bytes(int(byte, 16) for byte in match.group(1).split(",") if byte.strip()).decode("utf-16-le", "replace")
+    return (name + "=" + data).replace("\\\\", "\\").lower()
+
+
+def installers_own(section, line, folder):
+    """Whether a registry line is one the installer may write: its Apps entry, its Run value, or anything
+    naming its folder."""
+    key = section.strip("[]").lower()
+    if key.endswith(r"\uninstall\tavrel") or "\\uninstall\\tavrel\\" in key:
+        return True
+    if key.endswith(r"\currentversion\run") and line.lower().startswith('"tavrel"='):
+        return True
+    return folder in key or folder in decoded(line)
+
+
+def snapshot(wine, installation):
+    """The installer's own part of the prefix: the files whose path names Tavrel (its folder, its shortcut) and
+    the registry lines of installers_own."""
     files = set()
     for path in wine.drive_c.rglob("*"):
         name = str(path.relative_to(wine.drive_c)).lower() + ("/" if path.is_dir() else "")
-        if not TEMP_COPY.match(name):
+        if "tavrel" in name and not TEMP_COPY.match(name):
             files.add(name)
+    folder = installation.windows_folder.split(":", 1)[1].lower()
     registry = set()
     for key in SNAPSHOT_KEYS:
         section = ""
@@ -126,12 +153,12 @@ def snapshot(wine):
         for line in lines:
             if line.startswith("["):
                 section = line
+                if installers_own(section, "", folder):
+                    registry.add(section)
             elif line.startswith(PENDING) and only_temp_copies(line):
                 continue
-            elif line.strip():
+            elif line.strip() and installers_own(section, line, folder):
                 registry.add(section + " " + line)
-            elif section:
-                registry.add(section)
     return files, registry
 
 
@@ -252,7 +279,7 @@ def scenario(wine, args):
              "/f")
     wine.wait_idle()
     installation = Installation(wine, args.version)
-    before = snapshot(wine)
+    before = snapshot(wine, installation)
 
     print("== a folder that cannot be written", flush=True)
     # A folder of sysfs, where nobody may make anything, root included, seen as C:\readonly.
@@ -263,7 +290,7 @@ def scenario(wine, args):
     check(result.returncode == 5,
           f"the install into a folder that cannot be written ended with {result.returncode}")
     blocker.unlink()
-    compare(before, snapshot(wine), "after the install that could not write its folder")
+    compare(before, snapshot(wine, installation), "after the install that could not write its folder")
 
     print("== install and uninstall", flush=True)
     result = wine.run(setup, "/S")
@@ -274,7 +301,7 @@ def scenario(wine, args):
     wine.wait_idle()
     check(result.returncode == 0, f"the silent uninstall ended with {result.returncode}")
     installation.check_removed("first uninstall")
-    compare(before, snapshot(wine), "after install and uninstall")
+    compare(before, snapshot(wine, installation), "after install and uninstall")
 
     print("== the installed program at work", flush=True)
     result = wine.run(setup, "/S")
@@ -311,7 +338,7 @@ def scenario(wine, args):
     check(result.returncode == 0, f"the uninstaller run again ended with {result.returncode}")
     installation.check_removed("uninstaller run again")
     saved.unlink()
-    compare(before, snapshot(wine), "after upgrades and uninstall")
+    compare(before, snapshot(wine, installation), "after upgrades and uninstall")
 
     print("PASSED" if not failures else f"{len(failures)} checks failed", flush=True)
     return 1 if failures else 0
