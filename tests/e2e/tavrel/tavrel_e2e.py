@@ -315,5 +315,93 @@ class TwoDisplays(Scenario):
         self.assertEqual([first_window.title(), second_window.title()], ["First", "Second"])
 
 
+class Xterm:
+    """A real xterm whose title is set through its terminal, as a shell's prompt sets it (OSC 2). Like
+    every xterm it writes WM_NAME only when the title differs from the one it last set there, and
+    _NET_WM_NAME every time."""
+
+    def __init__(self, scenario, title):
+        self.scenario = scenario
+        self.pipe = os.path.join(scenario.tmp, "xterm-%s" % title)
+        os.mkfifo(self.pipe)
+        self.proc = subprocess.Popen(["xterm", "-T", title, "-e", "sh", "-c", 'while :; do cat "$0"; done', self.pipe],
+                                     env=scenario.x.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.id = scenario.wait_for_window("^%s$" % title)
+
+    def retitle(self, text):
+        with open(self.pipe, "w") as f:
+            f.write("\033]2;%s\007" % text)
+
+    def properties(self):
+        """{property: text} of _NET_WM_NAME, WM_NAME and the record, for those the window has."""
+        out = subprocess.run(["xprop", "-id", self.id, "_NET_WM_NAME", "WM_NAME", "_TAVREL_TITLE_RECORD"],
+                             env=self.scenario.x.env, capture_output=True, text=True, timeout=harness.TIMEOUT).stdout
+        found = {}
+        for line in out.splitlines():
+            if " = " in line:
+                name, value = line.split(" = ", 1)
+                found[name.split("(")[0]] = value.strip('"')
+        return found
+
+    def activate(self):
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.id], env=self.scenario.x.env,
+                       timeout=harness.TIMEOUT)
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+class RealPrograms(Scenario):
+    """Real programs' own ways of setting their titles, under openbox."""
+
+    def xterm(self, title):
+        term = Xterm(self, title)
+        self.addCleanup(term.close)
+        # Titled once through the terminal, so that it has _NET_WM_NAME as well.
+        term.retitle(title)
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == title, what="xterm's _NET_WM_NAME")
+        return term
+
+    def test_xterm_setting_its_title_again_as_the_focus_leaves(self):
+        """xterm sets the title it had: only _NET_WM_NAME is written, and the focus moves on before the
+        running copy looks again (held stopped meanwhile). Our text must leave WM_NAME too."""
+        text = "  - AC 87% Charging"
+        other = self.window("Other")
+        term = self.xterm("Term")
+        term.activate()
+        proc = self.start()
+        harness.wait_for(lambda: term.properties() == {"_NET_WM_NAME": "Term" + text, "WM_NAME": "Term" + text},
+                         what="the text in both of xterm's titles (now %r)" % term.properties())
+        proc.send_signal(signal.SIGSTOP)
+        term.retitle("Term")
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term", what="xterm's retitle")
+        other.activate()
+        proc.send_signal(signal.SIGCONT)
+        self.expect_title(other, "Other" + text)
+        harness.wait_for_quietly(lambda: "_TAVREL_TITLE_RECORD" not in term.properties(), 2.0)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+        self.stop_with_second_launch(proc)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+
+    def test_xterm_setting_its_title_again_after_a_crash(self):
+        """After kill -9 xterm sets the title it had (only _NET_WM_NAME); the next copy's repair gives
+        WM_NAME back, so that nothing of the crashed copy's text is left once the next one stops."""
+        text = "  - AC 87% Charging"
+        term = self.xterm("Term")
+        term.activate()
+        crashed = self.start()
+        harness.wait_for(lambda: term.properties().get("WM_NAME") == "Term" + text, what="the text in WM_NAME")
+        crashed.send_signal(signal.SIGKILL)
+        crashed.wait(timeout=harness.TIMEOUT)
+        term.retitle("Term")
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term", what="xterm's retitle")
+        self.set_power(online=0, status="Discharging", capacity=45)
+        second = self.start()
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term  - DC 45%", what="the next copy")
+        self.stop_with_second_launch(second)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+
 if __name__ == "__main__":
     harness.main()
