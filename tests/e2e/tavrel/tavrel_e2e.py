@@ -324,8 +324,10 @@ class Xterm:
         self.scenario = scenario
         self.pipe = os.path.join(scenario.tmp, "xterm-%s" % title)
         os.mkfifo(self.pipe)
+        # In a UTF-8 locale, where xterm writes _NET_WM_NAME beside WM_NAME.
+        env = dict(scenario.x.env, LANG="C.UTF-8")
         self.proc = subprocess.Popen(["xterm", "-T", title, "-e", "sh", "-c", 'while :; do cat "$0"; done', self.pipe],
-                                     env=scenario.x.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.id = scenario.wait_for_window("^%s$" % title)
 
@@ -334,19 +336,29 @@ class Xterm:
             f.write("\033]2;%s\007" % text)
 
     def properties(self):
-        """{property: text} of _NET_WM_NAME, WM_NAME and the record, for those the window has."""
+        """{property: text} of _NET_WM_NAME and WM_NAME, for those the window has, and "ours" for the
+        record."""
         out = subprocess.run(["xprop", "-id", self.id, "_NET_WM_NAME", "WM_NAME", "_TAVREL_TITLE_RECORD"],
                              env=self.scenario.x.env, capture_output=True, text=True, timeout=harness.TIMEOUT).stdout
         found = {}
         for line in out.splitlines():
             if " = " in line:
                 name, value = line.split(" = ", 1)
-                found[name.split("(")[0]] = value.strip('"')
+                name = name.split("(")[0]
+                found[name] = "ours" if name == "_TAVREL_TITLE_RECORD" else value.strip('"')
         return found
 
     def activate(self):
-        subprocess.run(["xdotool", "windowactivate", "--sync", self.id], env=self.scenario.x.env,
-                       timeout=harness.TIMEOUT)
+        """Activates the window and waits until it is the active one (a window manager may not have taken
+        it on yet)."""
+        env = self.scenario.x.env
+
+        def attempt():
+            subprocess.run(["xdotool", "windowactivate", self.id], env=env, capture_output=True, timeout=harness.TIMEOUT)
+            return harness.wait_for_quietly(
+                lambda: subprocess.run(["xdotool", "getactivewindow"], env=env, capture_output=True, text=True,
+                                       timeout=harness.TIMEOUT).stdout.strip() == self.id, 1.0)
+        harness.wait_for(attempt, what="xterm %s to become active" % self.id)
 
     def close(self):
         self.proc.kill()
@@ -372,8 +384,8 @@ class RealPrograms(Scenario):
         term = self.xterm("Term")
         term.activate()
         proc = self.start()
-        harness.wait_for(lambda: term.properties() == {"_NET_WM_NAME": "Term" + text, "WM_NAME": "Term" + text},
-                         what="the text in both of xterm's titles (now %r)" % term.properties())
+        spliced = {"_NET_WM_NAME": "Term" + text, "WM_NAME": "Term" + text, "_TAVREL_TITLE_RECORD": "ours"}
+        harness.wait_for(lambda: term.properties() == spliced, what="the text in both of xterm's titles")
         proc.send_signal(signal.SIGSTOP)
         term.retitle("Term")
         harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term", what="xterm's retitle")
