@@ -188,7 +188,8 @@ void TAdtitle::Restore(platform::WindowHandle wnd) {
     // Without our text in the caption shown, the window system still takes it out of anywhere else it
     // may be (a second title property the window did not rewrite), once.
     const bool shown = end != std::string::npos;
-    const platform::TitleWrite result = FWindows.SetWindowTextIf(wnd, caption, shown ? caption.substr(0, end) : caption);
+    const platform::TitleWrite result =
+        FWindows.SetWindowTextIf(wnd, caption, shown ? caption.substr(0, end) : caption);
     // A title the window set after our look is its own: it is looked at again, never overwritten.
     if (!shown || result != platform::TitleWrite::kChanged || attempt >= kAttempts) return;
   }

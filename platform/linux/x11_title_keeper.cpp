@@ -97,7 +97,8 @@ TitleWrite TitleKeeper::Restore(xcb_window_t wnd, std::optional<std::string_view
   const TitleLimits limits = LimitsOf(written);
   constexpr auto kCaptionBytes = static_cast<std::uint32_t>(kMaxTitleBytes);
   const std::optional<TitleRead> read = ReadTitleProperties(
-      c_, wnd, atoms_, TitleLimits{std::max(limits.net_wm_name, kCaptionBytes), std::max(limits.wm_name, kCaptionBytes)});
+      c_, wnd, atoms_,
+      TitleLimits{std::max(limits.net_wm_name, kCaptionBytes), std::max(limits.wm_name, kCaptionBytes)});
   if (!read) {
     Forget(wnd);
     return TitleWrite::kGone;

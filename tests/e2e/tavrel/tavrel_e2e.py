@@ -315,25 +315,13 @@ class TwoDisplays(Scenario):
         self.assertEqual([first_window.title(), second_window.title()], ["First", "Second"])
 
 
-class Xterm:
-    """A real xterm whose title is set through its terminal, as a shell's prompt sets it (OSC 2). Like
-    every xterm it writes WM_NAME only when the title differs from the one it last set there, and
-    _NET_WM_NAME every time."""
+class RealWindow:
+    """A real program's window, looked at with xprop and activated with xdotool."""
 
-    def __init__(self, scenario, title):
+    def __init__(self, scenario, proc, window_id):
         self.scenario = scenario
-        self.pipe = os.path.join(scenario.tmp, "xterm-%s" % title)
-        os.mkfifo(self.pipe)
-        # In a UTF-8 locale, where xterm writes _NET_WM_NAME beside WM_NAME.
-        env = dict(scenario.x.env, LANG="C.UTF-8")
-        self.proc = subprocess.Popen(["xterm", "-T", title, "-e", "sh", "-c", 'while :; do cat "$0"; done', self.pipe],
-                                     env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.id = scenario.wait_for_window("^%s$" % title)
-
-    def retitle(self, text):
-        with open(self.pipe, "w") as f:
-            f.write("\033]2;%s\007" % text)
+        self.proc = proc
+        self.id = window_id
 
     def properties(self):
         """{property: text} of _NET_WM_NAME and WM_NAME, for those the window has, and "ours" for the
@@ -358,11 +346,49 @@ class Xterm:
             return harness.wait_for_quietly(
                 lambda: subprocess.run(["xdotool", "getactivewindow"], env=env, capture_output=True, text=True,
                                        timeout=harness.TIMEOUT).stdout.strip() == self.id, 1.0)
-        harness.wait_for(attempt, what="xterm %s to become active" % self.id)
+        harness.wait_for(attempt, what="window %s to become active" % self.id)
 
     def close(self):
         self.proc.kill()
         self.proc.wait()
+
+
+class Xterm(RealWindow):
+    """A real xterm whose title is set through its terminal, as a shell's prompt sets it (OSC 2). Like
+    every xterm it writes WM_NAME only when the title differs from the one it last set there, and
+    _NET_WM_NAME every time."""
+
+    def __init__(self, scenario, title):
+        self.pipe = os.path.join(scenario.tmp, "xterm-%s" % title)
+        os.mkfifo(self.pipe)
+        # In a UTF-8 locale, where xterm writes _NET_WM_NAME beside WM_NAME.
+        env = dict(scenario.x.env, LANG="C.UTF-8")
+        proc = subprocess.Popen(["xterm", "-T", title, "-e", "sh", "-c", 'while :; do cat "$0"; done', self.pipe],
+                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        super().__init__(scenario, proc, scenario.wait_for_window("^%s$" % title))
+
+    def retitle(self, text):
+        with open(self.pipe, "w") as f:
+            f.write("\033]2;%s\007" % text)
+
+
+class GtkWindow(RealWindow):
+    """A real GTK 3 window (gtk_window.py), run by the system's Python, which has the GTK bindings."""
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_window.py")
+
+    def __init__(self, scenario, title):
+        proc = subprocess.Popen(["/usr/bin/python3", self.SCRIPT, title], env=dict(scenario.x.env, LANG="C.UTF-8"),
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = proc.stdout.readline().decode()
+        if not line.startswith("window "):
+            proc.kill()
+            raise RuntimeError("GTK window did not start")
+        super().__init__(scenario, proc, line.split()[1])
+
+    def retitle(self, text):
+        self.proc.stdin.write(("title %s\n" % text).encode())
+        self.proc.stdin.flush()
+        self.proc.stdout.readline()
 
 
 class RealPrograms(Scenario):
@@ -396,6 +422,30 @@ class RealPrograms(Scenario):
         self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
         self.stop_with_second_launch(proc)
         self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+
+    def test_gtk_retitle_then_a_quick_switch(self):
+        """A GTK 3 window retitles itself (both properties, each its own request) and the focus moves on
+        before the running copy looks again (held stopped meanwhile): the titles are its own, and no
+        record is left on it."""
+        text = "  - AC 87% Charging"
+        other = self.window("Other")
+        doc = GtkWindow(self, "Doc")
+        self.addCleanup(doc.close)
+        doc.activate()
+        proc = self.start()
+        spliced = {"_NET_WM_NAME": "Doc" + text, "WM_NAME": "Doc" + text, "_TAVREL_TITLE_RECORD": "ours"}
+        harness.wait_for(lambda: doc.properties() == spliced, what="the text in both of the GTK window's titles")
+        proc.send_signal(signal.SIGSTOP)
+        doc.retitle("Doc 2")
+        harness.wait_for(lambda: doc.properties() == {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2",
+                                                      "_TAVREL_TITLE_RECORD": "ours"}, what="the GTK retitle")
+        other.activate()
+        proc.send_signal(signal.SIGCONT)
+        self.expect_title(other, "Other" + text)
+        harness.wait_for_quietly(lambda: "_TAVREL_TITLE_RECORD" not in doc.properties(), 2.0)
+        self.assertEqual(doc.properties(), {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2"})
+        self.stop_with_second_launch(proc)
+        self.assertEqual(doc.properties(), {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2"})
 
     def test_xterm_setting_its_title_again_after_a_crash(self):
         """After kill -9 xterm sets the title it had (only _NET_WM_NAME); the next copy's repair gives

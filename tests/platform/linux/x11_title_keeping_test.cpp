@@ -314,8 +314,8 @@ TEST_P(TitleKeepingTest, RepairGivesBackEachPropertyStillExactlyAsWritten) {
       {"AsWrittenWmNameOnly", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"}, "\u041F\u0440\u0438"},
       {"WmNameRewrittenBesideNetWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
        "WM_NAME", Raw{"STRING", 8, "Editor (2)"}},
-      {"WmNameGrownPastTheReadBound", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
-       "WM_NAME", Raw{"STRING", 8, huge}},
+      {"WmNameGrownPastTheReadBound", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor", "WM_NAME",
+       Raw{"STRING", 8, huge}},
       {"CutOffBeforeWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor", "WM_NAME",
        Raw{"STRING", 8, "Editor"}},
       {"NetWmNameRewrittenBesideWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
@@ -376,8 +376,7 @@ TEST_P(TitleKeepingTest, ARepairKeepsATitleTheWindowSetsBetweenItsReadAndItsWrit
     const std::unique_ptr<x11::SharedDisplay> display = x11::SharedDisplay::Open(server.Display());
     ASSERT_TRUE(display);
     const x11::TextCodec codec(display->Xlib());
-    const x11::TitleAtoms atoms{client.Atom("_NET_WM_NAME"), client.Atom("UTF8_STRING"),
-                                client.Atom("COMPOUND_TEXT")};
+    const x11::TitleAtoms atoms{client.Atom("_NET_WM_NAME"), client.Atom("UTF8_STRING"), client.Atom("COMPOUND_TEXT")};
     x11::TitleKeeper keeper(display->Xcb(), codec, atoms, client.Atom(x11::kTitleRecordAtom));
     // The window's own connection. Its request cannot wait for an answer: while the repair holds the
     // server, it is only queued; without the grab it would be carried out before the repair's write.
