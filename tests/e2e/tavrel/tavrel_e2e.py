@@ -103,6 +103,18 @@ class WithWindowManager(Scenario):
         self.stop_with_second_launch(second)
         self.assertEqual(editor.title(), "Editor")
 
+    def test_a_title_grown_past_the_read_bound_keeps_no_text_after_a_stop(self):
+        """The window sets WM_NAME to 2 MiB while our text is in both titles: the stop still takes the text
+        out of _NET_WM_NAME, and leaves WM_NAME as the window set it."""
+        editor, proc = self.spliced("Editor", "  - AC 87% Charging")
+        huge = b"w" * (2 << 20)
+        editor.set_wm_name("STRING", huge)
+        self.stop_with_second_launch(proc)
+        net, wm = editor.properties()
+        self.assertEqual(net, "Editor")
+        # The test window reads only the start of so long a property.
+        self.assertTrue(len(wm) >= 256 * 1024 and wm == "w" * len(wm), "WM_NAME is %r..." % wm[:40])
+
     def test_string_typed_title_keeps_its_type_and_bytes(self):
         legacy = self.window("Caf\u00e9", wm_name_only=True, latin1=True)
         legacy.activate()

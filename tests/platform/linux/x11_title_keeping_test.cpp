@@ -513,10 +513,15 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
   ASSERT_TRUE(stop.load());
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - stopped_at.load());
   std::cout << "repair ended " << took.count() << " ms after the stop\n";
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, std::chrono::seconds(1));
   EXPECT_EQ(client.GetProperty(crowd.front(), "WM_NAME")->value, "Window");
   EXPECT_TRUE(holds_record(crowd.back()));
   EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, written);
+  // Each window was repaired whole or not at all: its own title without a record, or the text with it.
+  for (std::size_t i = 0; i < crowd.size(); i += 97) {
+    const bool carries = holds_record(crowd[i]);
+    EXPECT_EQ(client.GetProperty(crowd[i], "WM_NAME")->value, carries ? written : "Window") << i;
+  }
 
   X11Desktop next(server.Display());
   next.RepairTitles();
