@@ -199,19 +199,24 @@ void TAdtitle::Restore(platform::WindowHandle wnd) {
   for (int attempt = 1;; ++attempt) {
     if (attempt > 1) FClock.Sleep(kRetryPauseMs);
     const std::string caption = GetCaption(wnd);
-    if (caption.size() > kMaxTitleBytes && caption != joined) {
-      FLeftBehind[wnd] = segments;
-      return;
-    }
+    // A title grown past the read bound is not looked into here.
+    const bool readable = caption.size() <= kMaxTitleBytes || caption == joined;
     // Everything from the inserted text on goes, the window's own suffix included.
-    std::size_t end = prefix.size();
-    if (!OccursAt(caption, end, inserted)) {
-      end = caption.find(inserted, PrefixBound(prefix, caption));
-      if (end == std::string::npos) return;
+    std::size_t end = std::string::npos;
+    if (readable) {
+      end = prefix.size();
+      if (!OccursAt(caption, end, inserted)) end = caption.find(inserted, PrefixBound(prefix, caption));
     }
+    // Without our text in the caption shown, the window system still takes it out of anywhere else it
+    // may be (a second title property the window did not rewrite), once.
+    const bool shown = end != std::string::npos;
+    const platform::TitleWrite result =
+        FWindows.SetWindowTextIf(wnd, caption, shown ? caption.substr(0, end) : caption);
+    // A window that keeps its title in one place may still hold the text behind a title grown past the
+    // bound: it is looked at once more at the end.
+    if (!readable) FLeftBehind[wnd] = segments;
     // A title the window set after our look is its own: it is looked at again, never overwritten.
-    const platform::TitleWrite result = FWindows.SetWindowTextIf(wnd, caption, caption.substr(0, end));
-    if (result != platform::TitleWrite::kChanged) return;
+    if (!shown || result != platform::TitleWrite::kChanged) return;
     if (attempt >= kAttempts) {
       FLeftBehind[wnd] = segments;
       return;

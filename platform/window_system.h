@@ -49,9 +49,12 @@ class WindowSystem {
   // The same writes, made only while the window still shows exactly expected (the caption the new
   // title was computed from), so that a title the window set meanwhile is never overwritten. A
   // backend that can makes the comparison and the write one step no other client can come between.
+  // A backend that keeps the title in more than one place takes our text out of each place on its own
+  // (SetWindowTextIf with text equal to expected takes it out of all but the one shown) and answers
+  // kWritten once it is out of all of them, whatever the window set in the others.
   virtual TitleWrite SetWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view text) {
     if (GetWindowText(wnd) != expected) return TitleWrite::kChanged;
-    SetWindowText(wnd, text);
+    if (text != expected) SetWindowText(wnd, text);
     return TitleWrite::kWritten;
   }
   virtual TitleWrite SetSplicedWindowTextIf(WindowHandle wnd, std::string_view expected, std::string_view prefix,

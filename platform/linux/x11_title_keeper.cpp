@@ -23,6 +23,12 @@ constexpr std::size_t kBatch = 256;
 // The record bytes asked for before their replies are taken (at least one record).
 constexpr std::size_t kBatchBytes = 1024 * 1024;
 
+// Read limits of exactly the lengths written: a longer property is not what was written anyway.
+TitleLimits LimitsOf(const TitleProperties& written) {
+  return {static_cast<std::uint32_t>(written.net_wm_name.bytes.size()),
+          static_cast<std::uint32_t>(written.wm_name.bytes.size())};
+}
+
 }  // namespace
 
 TitleKeeper::TitleKeeper(xcb_connection_t* c, const TextCodec& codec, const TitleAtoms& atoms, xcb_atom_t record)
@@ -32,17 +38,21 @@ TitleWrite TitleKeeper::Write(xcb_window_t wnd, std::optional<std::string_view> 
                               std::string_view inserted) {
   // Held only from the read to the last write; other clients wait meanwhile.
   const ServerGrab grab(c_);
+  if (inserted.empty()) {
+    if (const auto it = kept_.find(wnd); it != kept_.end()) return Restore(wnd, expected, title, it->second);
+  }
   const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_);
   if (!read) {
-    kept_.erase(wnd);  // gone
+    Forget(wnd);  // gone
     return TitleWrite::kGone;
   }
+  AtStep(wnd);
   // Changing while read: the change event brings the overlay back to write again.
   if (!read->whole) return TitleWrite::kChanged;
   const TitleProperties& current = read->properties;
-  // The title was computed from another caption than the window shows now: whatever it set since
+  // The title was computed from other properties than the window holds now: whatever it set since
   // is its own and stays.
-  if (expected && TitleText(current, atoms_, codec_) != *expected) return TitleWrite::kChanged;
+  if (expected && !Shows(wnd, current, *expected)) return TitleWrite::kChanged;
   // A property that still holds the bytes we wrote stands for the window's own value kept before;
   // one the window changed since is its own title now.
   TitleProperties own = current;
@@ -57,7 +67,7 @@ TitleWrite TitleKeeper::Write(xcb_window_t wnd, std::optional<std::string_view> 
     const bool written = WriteTitleProperties(c_, wnd, atoms_, wanted, current);
     // Waited for, so that whoever looks next sees the title back without the record.
     static_cast<void>(Succeeded(c_, xcb_delete_property_checked(c_, wnd, record_)));
-    kept_.erase(wnd);
+    seen_[wnd] = wanted;
     return written ? TitleWrite::kWritten : TitleWrite::kGone;
   }
 
@@ -70,12 +80,75 @@ TitleWrite TitleKeeper::Write(xcb_window_t wnd, std::optional<std::string_view> 
   if (!record_cookie || !Succeeded(c_, *record_cookie)) return TitleWrite::kGone;
   if (!WriteTitleProperties(c_, wnd, atoms_, wanted, current)) {
     // Gone, or too long for one request. The record stays: should a part be written after all, a
-    // later copy finds what to repair; otherwise it finds a title that is not ours and drops it.
+    // later copy gives back what it finds as written, and leaves the rest.
     kept_.erase(wnd);
     return TitleWrite::kGone;
   }
   kept_[wnd] = Kept{std::move(own), wanted};
+  seen_[wnd] = wanted;
   return TitleWrite::kWritten;
+}
+
+TitleWrite TitleKeeper::Restore(xcb_window_t wnd, std::optional<std::string_view> expected, std::string_view title,
+                                const Kept& kept) {
+  // A property longer than both what we wrote and any caption compared is the window's own, however
+  // long: it is read only as far as it takes to tell.
+  const TitleProperties& written = kept.written;
+  const TitleLimits limits = LimitsOf(written);
+  constexpr auto kCaptionBytes = static_cast<std::uint32_t>(kMaxTitleBytes);
+  const std::optional<TitleRead> read = ReadTitleProperties(
+      c_, wnd, atoms_,
+      TitleLimits{std::max(limits.net_wm_name, kCaptionBytes), std::max(limits.wm_name, kCaptionBytes)});
+  if (!read) {
+    Forget(wnd);
+    return TitleWrite::kGone;
+  }
+  AtStep(wnd);
+  const TitleProperties& current = read->properties;
+  // Each property on its own: one that still holds exactly what we wrote stands for the window's own
+  // value; one the window replaced is its own now.
+  const bool net_ours = read->net_wm_name_whole && current.net_wm_name == written.net_wm_name;
+  const bool legacy_ours = read->wm_name_whole && current.wm_name == written.wm_name;
+  TitleProperties own = current;
+  if (net_ours) own.net_wm_name = kept.own.net_wm_name;
+  if (legacy_ours) own.wm_name = kept.own.wm_name;
+  // The title asked for counts only while the window shows the caption it was computed from (it
+  // takes out our text the window kept in a title of its own); a property read in part is never
+  // written.
+  TitleProperties wanted = own;
+  if ((!expected || *expected == TitleText(current, atoms_, codec_)) && title != TitleText(own, atoms_, codec_))
+    wanted = SplicedProperties(own, title, atoms_, codec_);
+  if (!read->net_wm_name_whole) wanted.net_wm_name = current.net_wm_name;
+  if (!read->wm_name_whole) wanted.wm_name = current.wm_name;
+  if (!WriteTitleProperties(c_, wnd, atoms_, wanted, current)) {
+    // Gone (the record with it), or not taken: then our text may still be there, and so stays the
+    // record that lets a later copy take it out.
+    Forget(wnd);
+    return TitleWrite::kGone;
+  }
+  // Our text is out of both properties now; waited for, so that whoever looks next sees the title
+  // back without the record.
+  static_cast<void>(Succeeded(c_, xcb_delete_property_checked(c_, wnd, record_)));
+  kept_.erase(wnd);
+  seen_.erase(wnd);
+  return TitleWrite::kWritten;
+}
+
+bool TitleKeeper::Shows(xcb_window_t wnd, const TitleProperties& current, std::string_view expected) const {
+  // Both properties as they were read, when the caption was read from them: the title shown comes
+  // from one, but a write replaces both, and a window may have set either since (most set WM_NAME
+  // first).
+  if (const auto it = seen_.find(wnd); it != seen_.end() && TitleText(it->second, atoms_, codec_) == expected)
+    return current == it->second;
+  return TitleText(current, atoms_, codec_) == expected;
+}
+
+void TitleKeeper::Seen(xcb_window_t wnd, std::optional<TitleProperties> properties) {
+  if (properties) {
+    seen_[wnd] = std::move(*properties);
+  } else {
+    seen_.erase(wnd);
+  }
 }
 
 const TitleProperties* TitleKeeper::Written(xcb_window_t wnd) const {
@@ -169,25 +242,34 @@ bool TitleKeeper::RepairRecords(const std::vector<Carrier>& carriers) {
     }
     for (std::size_t i = start; i < end; ++i) {
       if (StopRequested()) return false;
-      // A record that is not wholly ours (cut, malformed) is never trusted: it only goes.
-      if (const std::optional<TitleRecord>& record = records[i - start]) Repair(carriers[i].wnd, *record);
-      xcb_delete_property(c_, carriers[i].wnd, record_);
+      Repair(carriers[i].wnd, records[i - start]);
     }
     start = end;
   }
   return true;
 }
 
-void TitleKeeper::Repair(xcb_window_t wnd, const TitleRecord& record) {
-  // Each property is read up to the length written: a longer one is not what was written anyway.
-  const TitleProperties& written = record.written_properties;
-  const TitleLimits limits{static_cast<std::uint32_t>(written.net_wm_name.bytes.size()),
-                           static_cast<std::uint32_t>(written.wm_name.bytes.size())};
-  const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_, limits);
-  // A property the window changed since (its type, format or bytes, even to the same text) makes the
-  // title its own: it stays as it is.
-  if (read && read->whole && read->properties == written)
-    WriteTitleProperties(c_, wnd, atoms_, record.own, read->properties);
+void TitleKeeper::Repair(xcb_window_t wnd, const std::optional<TitleRecord>& record) {
+  // Read, compared and written as one step, like any other write.
+  const ServerGrab grab(c_);
+  if (record) {
+    const TitleProperties& written = record->written_properties;
+    const std::optional<TitleRead> read = ReadTitleProperties(c_, wnd, atoms_, LimitsOf(written));
+    if (read) {
+      AtStep(wnd);
+      // A property the window changed since (its type, format or bytes, even to the same text) is its
+      // own: it stays as it is.
+      const TitleProperties& current = read->properties;
+      TitleProperties wanted = current;
+      if (read->net_wm_name_whole && current.net_wm_name == written.net_wm_name)
+        wanted.net_wm_name = record->own.net_wm_name;
+      if (read->wm_name_whole && current.wm_name == written.wm_name) wanted.wm_name = record->own.wm_name;
+      WriteTitleProperties(c_, wnd, atoms_, wanted, current);
+    }
+  }
+  // A record that is not wholly ours (cut, malformed) is never trusted: it only goes. Sent after the
+  // title's writes, within the grab.
+  xcb_delete_property(c_, wnd, record_);
 }
 
 }  // namespace tavrel::platform::x11

@@ -108,7 +108,10 @@ std::optional<TitleRead> ReadTitleProperties(xcb_connection_t* c, xcb_window_t w
   std::optional<PropertyRead> net_read = net.Finish();
   std::optional<PropertyRead> legacy_read = legacy.Finish();
   if (!net_begun || !legacy_begun || !net_read || !legacy_read) return std::nullopt;
-  return TitleRead{{std::move(net_read->value), std::move(legacy_read->value)}, net_read->whole && legacy_read->whole};
+  return TitleRead{{std::move(net_read->value), std::move(legacy_read->value)},
+                   net_read->whole && legacy_read->whole,
+                   net_read->whole,
+                   legacy_read->whole};
 }
 
 std::optional<PropertyRead> ReadProperty(xcb_connection_t* c, xcb_window_t wnd, xcb_atom_t property,

@@ -46,7 +46,9 @@ struct PropertyRead {
 };
 struct TitleRead {
   TitleProperties properties;
-  bool whole = true;
+  bool whole = true;  // both properties read whole
+  bool net_wm_name_whole = true;
+  bool wm_name_whole = true;
 };
 // How many bytes of each title property are read whole.
 struct TitleLimits {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/x11_title_properties.h"
@@ -37,6 +38,8 @@ std::string ReadWindowTitle(Connection& connection, xcb_window_t wnd) {
                              read->properties.net_wm_name.Present()};
   // A title too long or changing while its pieces were read is not kept: the change event of one
   // that changed has it read again.
+  // The write computed from this title compares both properties with those it was read from.
+  connection.keeper().Seen(wnd, read->whole ? std::optional(read->properties) : std::nullopt);
   if (read->whole) {
     cache.SetTitle(wnd, title);
   } else if (title.text.size() > kMaxTitleBytes + 1) {

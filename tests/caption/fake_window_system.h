@@ -87,7 +87,8 @@ class FakeWindowSystem : public platform::WindowSystem {
   platform::TitleWrite SetWindowTextIf(platform::WindowHandle wnd, std::string_view expected,
                                        std::string_view text) override {
     const platform::TitleWrite result = Compare(wnd, expected);
-    if (result == platform::TitleWrite::kWritten) Store(wnd, text, {});
+    // A title that is the caption itself takes nothing out of a title kept in one place.
+    if (result == platform::TitleWrite::kWritten && text != expected) Store(wnd, text, {});
     return result;
   }
   platform::TitleWrite SetSplicedWindowTextIf(platform::WindowHandle wnd, std::string_view expected,

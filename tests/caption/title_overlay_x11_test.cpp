@@ -1,7 +1,9 @@
 // The overlay over a real X server, with and without a window manager.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,63 @@ TEST_P(OverlayOnXTest, FollowsTheForegroundAndCleansUp) {
     EXPECT_EQ(Property(term, "_NET_WM_NAME"), "<absent>");
   }
   EXPECT_EQ(Property(term, "WM_NAME"), "xterm");
+}
+
+// After a splice the window sets one or both of its title properties itself, and the focus moves on
+// before the overlay looks again: each property that still holds our text gets the window's own value
+// back, whatever the other did; each one the window set stays; no record is left.
+TEST_P(OverlayOnXTest, LeavingAWindowTakesOurTextOutOfEachPropertyOnItsOwn) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> net_wm_name;  // what the window sets after the splice
+    std::optional<std::string> wm_name;
+    std::string net_wm_name_after;
+    std::string wm_name_after;
+  };
+  const std::string huge(std::size_t{2} << 20, 'w');
+  const Case cases[] = {
+      // xterm setting the title it had: WM_NAME is unchanged in its eyes, so only _NET_WM_NAME is set.
+      {"NetWmNameSetAgain", "Term", std::nullopt, "Term", "Term"},
+      {"NetWmNameRetitled", "Term 2", std::nullopt, "Term 2", "Term"},
+      {"WmNameRetitled", std::nullopt, "Term 2", "Term", "Term 2"},
+      {"WmNameGrownPastTheReadBound", std::nullopt, huge, "Term", huge},
+      {"BothRetitled", "Term 2", "Term 2", "Term 2", "Term 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto term = client.ShowWindow("Term", TitleKind::kNetWmName);
+    const auto other = client.ShowWindow("Other", TitleKind::kNetWmName);
+    ActivateAndWait(term);
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetText(kText);
+    ASSERT_EQ(Property(term, "_NET_WM_NAME"), "Term" + kText);
+    ASSERT_EQ(Property(term, "WM_NAME"), "Term" + kText);
+    if (c.net_wm_name) client.SetProperty(term, "_NET_WM_NAME", "UTF8_STRING", 8, *c.net_wm_name);
+    if (c.wm_name) client.SetProperty(term, "WM_NAME", "STRING", 8, *c.wm_name);
+
+    ActivateAndWait(other);
+    overlay.Refresh();
+    EXPECT_EQ(Property(other, "_NET_WM_NAME"), "Other" + kText);
+    EXPECT_TRUE(Property(term, "_NET_WM_NAME") == c.net_wm_name_after) << Property(term, "_NET_WM_NAME").substr(0, 80);
+    EXPECT_TRUE(Property(term, "WM_NAME") == c.wm_name_after) << Property(term, "WM_NAME").substr(0, 80);
+    EXPECT_EQ(Property(term, "_TAVREL_TITLE_RECORD"), "<absent>");
+  }
+}
+
+// A stop while the window's WM_NAME has grown past the read bound beside our _NET_WM_NAME.
+TEST_P(OverlayOnXTest, StoppingTakesOurTextOutBesideATitleGrownPastTheReadBound) {
+  const std::string huge(std::size_t{2} << 20, 'w');
+  const auto term = client.ShowWindow("Term", TitleKind::kNetWmName);
+  ActivateAndWait(term);
+  {
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetText(kText);
+    ASSERT_EQ(Property(term, "_NET_WM_NAME"), "Term" + kText);
+    client.SetProperty(term, "WM_NAME", "STRING", 8, huge);
+  }
+  EXPECT_EQ(Property(term, "_NET_WM_NAME"), "Term");
+  EXPECT_TRUE(Property(term, "WM_NAME") == huge);
+  EXPECT_EQ(Property(term, "_TAVREL_TITLE_RECORD"), "<absent>");
 }
 
 TEST_P(OverlayOnXTest, ClosedWindowIsLeftWithoutErrors) {

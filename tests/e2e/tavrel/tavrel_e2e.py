@@ -103,6 +103,18 @@ class WithWindowManager(Scenario):
         self.stop_with_second_launch(second)
         self.assertEqual(editor.title(), "Editor")
 
+    def test_a_title_grown_past_the_read_bound_keeps_no_text_after_a_stop(self):
+        """The window sets WM_NAME to 2 MiB while our text is in both titles: the stop still takes the text
+        out of _NET_WM_NAME, and leaves WM_NAME as the window set it."""
+        editor, proc = self.spliced("Editor", "  - AC 87% Charging")
+        huge = b"w" * (2 << 20)
+        editor.set_wm_name("STRING", huge)
+        self.stop_with_second_launch(proc)
+        net, wm = editor.properties()
+        self.assertEqual(net, "Editor")
+        # The test window reads only the start of so long a property.
+        self.assertTrue(len(wm) >= 256 * 1024 and wm == "w" * len(wm), "WM_NAME is %r..." % wm[:40])
+
     def test_string_typed_title_keeps_its_type_and_bytes(self):
         legacy = self.window("Caf\u00e9", wm_name_only=True, latin1=True)
         legacy.activate()
@@ -331,6 +343,156 @@ class TwoDisplays(Scenario):
         self.assertEqual(self.finish(again)[0], 0)
         self.assertEqual([first_window.title(), second_window.title()], ["First", "Second"])
 
+
+class RealWindow:
+    """A real program's window, looked at with xprop and activated with xdotool."""
+
+    def __init__(self, scenario, proc, window_id):
+        self.scenario = scenario
+        self.proc = proc
+        self.id = window_id
+
+    def properties(self):
+        """{property: text} of _NET_WM_NAME and WM_NAME, for those the window has, and "ours" for the
+        record."""
+        out = subprocess.run(["xprop", "-id", self.id, "_NET_WM_NAME", "WM_NAME", "_TAVREL_TITLE_RECORD"],
+                             env=self.scenario.x.env, capture_output=True, text=True, timeout=harness.TIMEOUT).stdout
+        found = {}
+        for line in out.splitlines():
+            if " = " in line:
+                name, value = line.split(" = ", 1)
+                name = name.split("(")[0]
+                found[name] = "ours" if name == "_TAVREL_TITLE_RECORD" else value.strip('"')
+        return found
+
+    def activate(self):
+        """Activates the window and waits until it is the active one (a window manager may not have taken
+        it on yet)."""
+        env = self.scenario.x.env
+
+        def attempt():
+            subprocess.run(["xdotool", "windowactivate", self.id], env=env, capture_output=True, timeout=harness.TIMEOUT)
+            return harness.wait_for_quietly(
+                lambda: subprocess.run(["xdotool", "getactivewindow"], env=env, capture_output=True, text=True,
+                                       timeout=harness.TIMEOUT).stdout.strip() == self.id, 1.0)
+        harness.wait_for(attempt, what="window %s to become active" % self.id)
+
+    def close(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+class Xterm(RealWindow):
+    """A real xterm whose title is set through its terminal, as a shell's prompt sets it (OSC 2). Like
+    every xterm it writes WM_NAME only when the title differs from the one it last set there, and
+    _NET_WM_NAME every time."""
+
+    def __init__(self, scenario, title):
+        self.pipe = os.path.join(scenario.tmp, "xterm-%s" % title)
+        os.mkfifo(self.pipe)
+        # In a UTF-8 locale, where xterm writes _NET_WM_NAME beside WM_NAME.
+        env = dict(scenario.x.env, LANG="C.UTF-8")
+        proc = subprocess.Popen(["xterm", "-T", title, "-e", "sh", "-c", 'while :; do cat "$0"; done', self.pipe],
+                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        super().__init__(scenario, proc, scenario.wait_for_window("^%s$" % title))
+
+    def retitle(self, text):
+        with open(self.pipe, "w") as f:
+            f.write("\033]2;%s\007" % text)
+
+
+class GtkWindow(RealWindow):
+    """A real GTK 3 window (gtk_window.py), run by the system's Python, which has the GTK bindings."""
+    SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gtk_window.py")
+
+    def __init__(self, scenario, title):
+        proc = subprocess.Popen(["/usr/bin/python3", self.SCRIPT, title], env=dict(scenario.x.env, LANG="C.UTF-8"),
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = proc.stdout.readline().decode()
+        if not line.startswith("window "):
+            proc.kill()
+            raise RuntimeError("GTK window did not start")
+        super().__init__(scenario, proc, line.split()[1])
+
+    def retitle(self, text):
+        self.proc.stdin.write(("title %s\n" % text).encode())
+        self.proc.stdin.flush()
+        self.proc.stdout.readline()
+
+
+class RealPrograms(Scenario):
+    """Real programs' own ways of setting their titles, under openbox."""
+
+    def xterm(self, title):
+        term = Xterm(self, title)
+        self.addCleanup(term.close)
+        # Titled once through the terminal, so that it has _NET_WM_NAME as well.
+        term.retitle(title)
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == title, what="xterm's _NET_WM_NAME")
+        return term
+
+    def test_xterm_setting_its_title_again_as_the_focus_leaves(self):
+        """xterm sets the title it had: only _NET_WM_NAME is written, and the focus moves on before the
+        running copy looks again (held stopped meanwhile). Our text must leave WM_NAME too."""
+        text = "  - AC 87% Charging"
+        other = self.window("Other")
+        term = self.xterm("Term")
+        term.activate()
+        proc = self.start()
+        spliced = {"_NET_WM_NAME": "Term" + text, "WM_NAME": "Term" + text, "_TAVREL_TITLE_RECORD": "ours"}
+        harness.wait_for(lambda: term.properties() == spliced, what="the text in both of xterm's titles")
+        proc.send_signal(signal.SIGSTOP)
+        term.retitle("Term")
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term", what="xterm's retitle")
+        other.activate()
+        proc.send_signal(signal.SIGCONT)
+        self.expect_title(other, "Other" + text)
+        harness.wait_for_quietly(lambda: "_TAVREL_TITLE_RECORD" not in term.properties(), 2.0)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+        self.stop_with_second_launch(proc)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
+
+    def test_gtk_retitle_then_a_quick_switch(self):
+        """A GTK 3 window retitles itself (both properties, each its own request) and the focus moves on
+        before the running copy looks again (held stopped meanwhile): the titles are its own, and no
+        record is left on it."""
+        text = "  - AC 87% Charging"
+        other = self.window("Other")
+        doc = GtkWindow(self, "Doc")
+        self.addCleanup(doc.close)
+        doc.activate()
+        proc = self.start()
+        spliced = {"_NET_WM_NAME": "Doc" + text, "WM_NAME": "Doc" + text, "_TAVREL_TITLE_RECORD": "ours"}
+        harness.wait_for(lambda: doc.properties() == spliced, what="the text in both of the GTK window's titles")
+        proc.send_signal(signal.SIGSTOP)
+        doc.retitle("Doc 2")
+        harness.wait_for(lambda: doc.properties() == {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2",
+                                                      "_TAVREL_TITLE_RECORD": "ours"}, what="the GTK retitle")
+        other.activate()
+        proc.send_signal(signal.SIGCONT)
+        self.expect_title(other, "Other" + text)
+        harness.wait_for_quietly(lambda: "_TAVREL_TITLE_RECORD" not in doc.properties(), 2.0)
+        self.assertEqual(doc.properties(), {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2"})
+        self.stop_with_second_launch(proc)
+        self.assertEqual(doc.properties(), {"_NET_WM_NAME": "Doc 2", "WM_NAME": "Doc 2"})
+
+    def test_xterm_setting_its_title_again_after_a_crash(self):
+        """After kill -9 xterm sets the title it had (only _NET_WM_NAME); the next copy's repair gives
+        WM_NAME back, so that nothing of the crashed copy's text is left once the next one stops."""
+        text = "  - AC 87% Charging"
+        term = self.xterm("Term")
+        term.activate()
+        crashed = self.start()
+        harness.wait_for(lambda: term.properties().get("WM_NAME") == "Term" + text, what="the text in WM_NAME")
+        crashed.send_signal(signal.SIGKILL)
+        crashed.wait(timeout=harness.TIMEOUT)
+        term.retitle("Term")
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term", what="xterm's retitle")
+        self.set_power(online=0, status="Discharging", capacity=45)
+        second = self.start()
+        harness.wait_for(lambda: term.properties().get("_NET_WM_NAME") == "Term  - DC 45%", what="the next copy")
+        self.stop_with_second_launch(second)
+        self.assertEqual(term.properties(), {"_NET_WM_NAME": "Term", "WM_NAME": "Term"})
 
 if __name__ == "__main__":
     harness.main()

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/linux/x11_text.h"
 #include "platform/linux/x11_title_keeper.h"
 #include "platform/linux/x11_title_record.h"
+#include "platform/linux/xcb_reply.h"
 #include "platform/stop_signals.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/x_test_client.h"
@@ -190,7 +192,8 @@ TEST_P(TitleKeepingTest, WritesOnlyWhileTheWindowShowsTheCaptionTheyWereComputed
       {"SpliceOverAnOwnRetitle", false, "B", "A", TitleWrite::kChanged, {"STRING", 8, "B"}, false},
       {"SpliceOverAnUnchangedTitle", false, "", "A", TitleWrite::kWritten, {"STRING", 8, "A" + kText}, true},
       {"NewTextOverAnOwnRetitle", true, "B", "A" + kText, TitleWrite::kChanged, {"STRING", 8, "B"}, true},
-      {"RestoreOverAnOwnRetitle", true, "B", "A" + kText, TitleWrite::kChanged, {"STRING", 8, "B"}, true},
+      // Nothing of ours is left to take out: the restore is done, and the record goes.
+      {"RestoreOverAnOwnRetitle", true, "B", "A" + kText, TitleWrite::kWritten, {"STRING", 8, "B"}, false},
       {"RestoreOverTheTitleWritten", true, "", "A" + kText, TitleWrite::kWritten, {"STRING", 8, "A"}, false},
   };
   for (const Step& step : steps) {
@@ -210,6 +213,41 @@ TEST_P(TitleKeepingTest, WritesOnlyWhileTheWindowShowsTheCaptionTheyWereComputed
     EXPECT_EQ(HasRecord(wnd), step.record);
     client.Destroy(wnd);
     EXPECT_EQ(windows->SetSplicedWindowTextIf(wnd, step.after.bytes, "A", kText, {}), TitleWrite::kGone);
+  }
+}
+
+// Programs set WM_NAME and _NET_WM_NAME in separate requests (xterm WM_NAME first): a write computed
+// from the title read before the window changed either property writes neither, nor a record.
+TEST_P(TitleKeepingTest, AWriteComparesBothPropertiesWithThoseItWasComputedFrom) {
+  struct Case {
+    const char* name;
+    bool spliced_first;    // our text is in the title before the window changes it
+    const char* property;  // what the window changes after the read
+    Raw change;
+  };
+  const Case cases[] = {
+      {"WmNameRetitledBeforeNetWmName", false, "WM_NAME", {"STRING", 8, "rdB025"}},
+      {"WmNameSameTextOtherType", false, "WM_NAME", {"UTF8_STRING", 8, "rdA025"}},
+      {"WmNameRetitledOverOurText", true, "WM_NAME", {"STRING", 8, "rdB025"}},
+      {"NetWmNameRetitled", false, "_NET_WM_NAME", {"UTF8_STRING", 8, "rdB025"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto wnd = WindowWith(Raw{"UTF8_STRING", 8, "rdA025"}, Raw{"STRING", 8, "rdA025"});
+    ASSERT_EQ(windows->GetWindowText(wnd), "rdA025");
+    if (c.spliced_first) {
+      ASSERT_EQ(windows->SetSplicedWindowTextIf(wnd, "rdA025", "rdA025", kText, {}), TitleWrite::kWritten);
+    }
+    const std::string caption = windows->GetWindowText(wnd);
+    const std::string other = std::string(c.property) == "WM_NAME" ? "_NET_WM_NAME" : "WM_NAME";
+    const std::optional<Property> other_before = client.GetProperty(wnd, other);
+    ASSERT_TRUE(other_before);
+    client.SetProperty(wnd, c.property, c.change.type, c.change.format, c.change.bytes);
+
+    EXPECT_EQ(windows->SetSplicedWindowTextIf(wnd, caption, "rdA025", "  - DC 45%", {}), TitleWrite::kChanged);
+    ExpectHolds(wnd, c.property, c.change);
+    ExpectHolds(wnd, other.c_str(), Raw{other_before->type.c_str(), other_before->format, other_before->value});
+    EXPECT_EQ(HasRecord(wnd), c.spliced_first);
   }
 }
 
@@ -264,16 +302,24 @@ struct RepairCase {
   Raw change{};
 };
 
-// A title is given back only while both its properties are exactly (type, format, bytes) as the crashed
-// copy wrote them; one the window rewrote since, even to the same text, is its own and stays.
-TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyAsWritten) {
+// Each title property still exactly (type, format, bytes) as the crashed copy wrote it gets the window's
+// own value back, whatever the window did with the other; one the window rewrote since, even to the same
+// text or past the read bound, is its own and stays. A copy cut off between its two title writes leaves
+// the second as the window's own: only the first comes back.
+TEST_P(TitleKeepingTest, RepairGivesBackEachPropertyStillExactlyAsWritten) {
   const std::string spliced_latin1 = "Mail" + kText;
+  const std::string huge(std::size_t{2} << 20, 'w');
   const RepairCase cases[] = {
       {"AsWritten", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Caf\xE9"}, "Editor"},
       {"AsWrittenWmNameOnly", std::nullopt, Raw{"COMPOUND_TEXT", 8, "\x1B-L\xBF\xE0\xD8"}, "\u041F\u0440\u0438"},
-      // The title shown comes from _NET_WM_NAME, which still holds what was written.
       {"WmNameRewrittenBesideNetWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
        "WM_NAME", Raw{"STRING", 8, "Editor (2)"}},
+      {"WmNameGrownPastTheReadBound", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor", "WM_NAME",
+       Raw{"STRING", 8, huge}},
+      {"CutOffBeforeWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor", "WM_NAME",
+       Raw{"STRING", 8, "Editor"}},
+      {"NetWmNameRewrittenBesideWmName", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
+       "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor $ "}},
       {"SameTextOtherType", std::nullopt, Raw{"STRING", 8, "Mail"}, "Mail", "WM_NAME",
        Raw{"UTF8_STRING", 8, spliced_latin1}},
       {"SameTextOtherBytes", std::nullopt, Raw{"UTF8_STRING", 8, "Mail"}, "Mail", "WM_NAME",
@@ -281,22 +327,18 @@ TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyA
       {"NetWmNameSameTextOtherBytes", Raw{"UTF8_STRING", 8, "Editor"}, Raw{"STRING", 8, "Editor"}, "Editor",
        "_NET_WM_NAME", Raw{"UTF8_STRING", 8, "Editor" + kText + std::string("\0old", 4)}},
   };
-  struct Made {
-    xcb_window_t wnd;
-    std::optional<Property> net_wm_name;  // as written
-    std::optional<Property> wm_name;
-  };
-  std::vector<Made> made;
+  std::vector<xcb_window_t> made;
   for (const RepairCase& c : cases) {
     const auto wnd = WindowWith(c.net_wm_name, c.wm_name);
     ASSERT_EQ(windows->GetWindowText(wnd), c.read) << c.name;
     windows->SetSplicedWindowText(wnd, c.read, kText, {});
-    made.push_back({wnd, client.GetProperty(wnd, "_NET_WM_NAME"), client.GetProperty(wnd, "WM_NAME")});
+    ASSERT_TRUE(HasRecord(wnd)) << c.name;
+    made.push_back(wnd);
   }
   windows.reset();
   for (std::size_t i = 0; i < std::size(cases); ++i)
     if (cases[i].changed)
-      client.SetProperty(made[i].wnd, cases[i].changed, cases[i].change.type, cases[i].change.format,
+      client.SetProperty(made[i], cases[i].changed, cases[i].change.type, cases[i].change.format,
                          cases[i].change.bytes);
 
   X11Desktop next(server.Display());
@@ -304,19 +346,63 @@ TEST_P(TitleKeepingTest, RepairRestoresOnlyTitlesWhosePropertiesAreStillExactlyA
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const RepairCase& c = cases[i];
     SCOPED_TRACE(c.name);
-    const xcb_window_t wnd = made[i].wnd;
+    const xcb_window_t wnd = made[i];
     EXPECT_FALSE(HasRecord(wnd));
-    if (!c.changed) {
-      ExpectHolds(wnd, "_NET_WM_NAME", c.net_wm_name);
-      ExpectHolds(wnd, "WM_NAME", c.wm_name);
-      continue;
-    }
-    ExpectHolds(wnd, c.changed, c.change);
-    const std::string other = std::string(c.changed) == "WM_NAME" ? "_NET_WM_NAME" : "WM_NAME";
-    const std::optional<Property>& written = other == "WM_NAME" ? made[i].wm_name : made[i].net_wm_name;
-    ExpectHolds(
-        wnd, other.c_str(),
-        written ? std::optional<Raw>(Raw{written->type.c_str(), written->format, written->value}) : std::nullopt);
+    const bool net_changed = c.changed && std::string(c.changed) == "_NET_WM_NAME";
+    const bool legacy_changed = c.changed && std::string(c.changed) == "WM_NAME";
+    ExpectHolds(wnd, "_NET_WM_NAME", net_changed ? std::optional<Raw>(c.change) : c.net_wm_name);
+    ExpectHolds(wnd, "WM_NAME", legacy_changed ? std::optional<Raw>(c.change) : c.wm_name);
+  }
+}
+
+// The window retitles itself right between the repair's read and its write (a shell prompt after the
+// crash): the repair of that window is one step under a server grab, so the title set is the one that
+// stays, and the property the window did not touch still gets its own value back.
+TEST_P(TitleKeepingTest, ARepairKeepsATitleTheWindowSetsBetweenItsReadAndItsWrite) {
+  struct Case {
+    const char* name;
+    const char* property;
+    const char* type;
+  };
+  const Case cases[] = {{"NetWmName", "_NET_WM_NAME", "UTF8_STRING"}, {"WmName", "WM_NAME", "STRING"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows = std::make_unique<X11Desktop>(server.Display());
+    const auto wnd = WindowWith(Raw{"UTF8_STRING", 8, "~/src"}, Raw{"STRING", 8, "~/src"});
+    ASSERT_EQ(windows->GetWindowText(wnd), "~/src");
+    windows->SetSplicedWindowText(wnd, "~/src", kText, {});
+    windows.reset();
+
+    const std::unique_ptr<x11::SharedDisplay> display = x11::SharedDisplay::Open(server.Display());
+    ASSERT_TRUE(display);
+    const x11::TextCodec codec(display->Xlib());
+    const x11::TitleAtoms atoms{client.Atom("_NET_WM_NAME"), client.Atom("UTF8_STRING"), client.Atom("COMPOUND_TEXT")};
+    x11::TitleKeeper keeper(display->Xcb(), codec, atoms, client.Atom(x11::kTitleRecordAtom));
+    // The window's own connection. Its request cannot wait for an answer: while the repair holds the
+    // server, it is only queued; without the grab it would be carried out before the repair's write.
+    xcb_connection_t* window_side = xcb_connect(server.Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(window_side));
+    const std::string prompt = "~/src $ make";
+    const xcb_atom_t property = client.Atom(c.property);
+    const xcb_atom_t type = client.Atom(c.type);
+    int steps = 0;
+    keeper.SetStepHook([&](xcb_window_t at) {
+      if (at != wnd) return;
+      ++steps;
+      xcb_change_property(window_side, XCB_PROP_MODE_REPLACE, wnd, property, type, 8,
+                          static_cast<std::uint32_t>(prompt.size()), prompt.data());
+      xcb_flush(window_side);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    keeper.RepairAll(client.Root());
+    // The window's request carried out before it closes (requests still queued at a close are lost).
+    static_cast<void>(x11::Fetch(xcb_get_input_focus_reply, window_side, xcb_get_input_focus(window_side)));
+    xcb_disconnect(window_side);
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(HasRecord(wnd));
+    const bool net = std::string(c.property) == "_NET_WM_NAME";
+    ExpectHolds(wnd, "_NET_WM_NAME", Raw{"UTF8_STRING", 8, net ? prompt : "~/src"});
+    ExpectHolds(wnd, "WM_NAME", Raw{"STRING", 8, net ? "~/src" : prompt});
   }
 }
 
@@ -427,10 +513,15 @@ TEST(TitleRepairStopTest, AStopEndsTheRepairOfManyWindowsEarly) {
   ASSERT_TRUE(stop.load());
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - stopped_at.load());
   std::cout << "repair ended " << took.count() << " ms after the stop\n";
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, std::chrono::seconds(1));
   EXPECT_EQ(client.GetProperty(crowd.front(), "WM_NAME")->value, "Window");
   EXPECT_TRUE(holds_record(crowd.back()));
   EXPECT_EQ(client.GetProperty(crowd.back(), "WM_NAME")->value, written);
+  // Each window was repaired whole or not at all: its own title without a record, or the text with it.
+  for (std::size_t i = 0; i < crowd.size(); i += 97) {
+    const bool carries = holds_record(crowd[i]);
+    EXPECT_EQ(client.GetProperty(crowd[i], "WM_NAME")->value, carries ? written : "Window") << i;
+  }
 
   X11Desktop next(server.Display());
   next.RepairTitles();
