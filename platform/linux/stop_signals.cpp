@@ -22,6 +22,7 @@ volatile int g_pipe_write = -1;
 // The look signal's pipe, emptied by whoever takes the look.
 int g_look_read = -1;
 volatile int g_look_write = -1;
+int g_claim_fd = -1;
 
 extern "C" void OnStopSignal(int) {
   g_stop_requested = 1;
@@ -73,6 +74,12 @@ bool StopSignalReceived() { return g_stop_requested != 0; }
 int StopSignalFd() { return g_pipe_read; }
 
 int LookSignalFd() { return g_look_read; }
+
+int ClaimFd() { return g_claim_fd; }
+
+void SetClaimFd(int fd) { g_claim_fd = fd; }
+
+void StopAsSignalled() { OnStopSignal(0); }
 
 void TakeLookSignals() {
   char bytes[64];

@@ -1,0 +1,70 @@
+// An X client that looks at and takes selections, for the end-to-end tests of the display's claim.
+// Driven line by line on standard input:
+//   owner NAME   prints "none", or the owner's window as "0xID" followed by the process id its
+//                _TAVREL_CLAIM mark names (0 without a mark)
+//   take NAME    owns the selection NAME with an unmapped window of its own, as any client may
+//   quit
+// Every command is answered with a line once the server has processed it.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/tavrel/x_line_client.h"
+
+namespace {
+
+using tavrel::e2e::Atom;
+using tavrel::e2e::g_conn;
+
+xcb_window_t g_root = 0;
+
+std::string Owner(const std::string& name) {
+  const xcb_atom_t selection = Atom(name);
+  xcb_get_selection_owner_reply_t* reply =
+      xcb_get_selection_owner_reply(g_conn, xcb_get_selection_owner(g_conn, selection), nullptr);
+  const xcb_window_t owner = reply ? reply->owner : 0;
+  std::free(reply);
+  if (owner == 0) return "none";
+  std::uint32_t pid = 0;
+  xcb_get_property_reply_t* mark = xcb_get_property_reply(
+      g_conn, xcb_get_property(g_conn, 0, owner, Atom("_TAVREL_CLAIM"), XCB_ATOM_CARDINAL, 0, 2), nullptr);
+  if (mark && mark->format == 32 && xcb_get_property_value_length(mark) == 8)
+    std::memcpy(&pid, static_cast<const char*>(xcb_get_property_value(mark)) + 4, sizeof pid);
+  std::free(mark);
+  char text[48];
+  std::snprintf(text, sizeof text, "0x%x %u", static_cast<unsigned>(owner), static_cast<unsigned>(pid));
+  return text;
+}
+
+void Take(const std::string& name) {
+  const xcb_window_t window = xcb_generate_id(g_conn);
+  xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, window, g_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_set_selection_owner(g_conn, window, Atom(name), XCB_CURRENT_TIME);
+}
+
+}  // namespace
+
+int main() {
+  g_conn = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(g_conn)) return 1;
+  g_root = xcb_setup_roots_iterator(xcb_get_setup(g_conn)).data->root;
+  return tavrel::e2e::ServeCommands([](const std::string& line) -> std::optional<std::string> {
+    std::istringstream in(line);
+    std::string command;
+    std::string name;
+    in >> command >> name;
+    if (command == "owner") return Owner(name);
+    if (command == "take") {
+      Take(name);
+      return std::nullopt;
+    }
+    return "unknown command";
+  });
+}
