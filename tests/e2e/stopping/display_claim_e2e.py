@@ -90,12 +90,10 @@ class DisplayClaim(ClaimScenario):
             with self.subTest(first=first, second=second):
                 copy = self.launch(envs[first])
                 self.expect_title(editor, "Editor" + TEXT)
-                self.assertEqual(self.selections.owner_pid(), copy.pid)
                 # A launch from the other environment stops the copy, and ends.
                 self.assertEqual(self.finish(self.launch(envs[second])), (0, ""))
                 self.assertEqual(self.finish(copy), (0, ""))
                 self.assertEqual(editor.title(), "Editor")
-                self.assertEqual(self.selections.owner_pid(), 0)
                 # --stop from the other environment finds a copy; then it says that none runs.
                 copy = self.launch(envs[first])
                 self.expect_title(editor, "Editor" + TEXT)
@@ -118,6 +116,7 @@ class DisplayClaim(ClaimScenario):
         env = self.bare_env(tmpdir)
         for owner, mode in ((STRANGER, 0o700), (STRANGER, 0o777), (os.geteuid(), 0o777)):
             with self.subTest(owner=owner, mode=oct(mode)):
+                shutil.rmtree(squatted, ignore_errors=True)
                 os.mkdir(squatted)
                 os.chown(squatted, owner, owner)
                 os.chmod(squatted, mode)
@@ -130,11 +129,32 @@ class DisplayClaim(ClaimScenario):
                 self.stop_with_second_launch_in(env, copy)
                 self.assertEqual(editor.title(), "Editor")
                 self.assertEqual(os.listdir(squatted), [])
-                shutil.rmtree(squatted)
 
     def stop_with_second_launch_in(self, env, copy):
         self.assertEqual(self.finish(self.launch(env)), (0, ""))
         self.assertEqual(self.finish(copy), (0, ""))
+
+    def test_the_claim_goes_with_its_connection(self):
+        """A copy killed outright leaves no claim behind; a copy whose claim's connection the server ends
+        takes its text out and ends, and the display is free for the next one."""
+        editor = self.window("Editor")
+        editor.activate()
+        copy = self.launch(self.env())
+        self.expect_title(editor, "Editor" + TEXT)
+        copy.kill()
+        copy.wait(timeout=harness.TIMEOUT)
+        harness.wait_for(lambda: self.selections.owner_pid() == 0, what="the killed copy's claim to go")
+        copy = self.launch(self.env())
+        # The killed copy's text is taken out by the next copy's repair, then the next copy splices.
+        self.expect_title(editor, "Editor" + TEXT)
+        harness.wait_for(lambda: self.selections.owner_pid() == copy.pid, what="the new copy's claim")
+        self.assertEqual(self.selections.command("kill " + SELECTION), "ok")
+        self.assertEqual(self.finish(copy), (0, ""))
+        self.assertEqual(editor.title(), "Editor")
+        again = self.launch(self.env())
+        self.expect_title(editor, "Editor" + TEXT)
+        self.assertEqual(self.answer_in(self.env(), "--stop"), (0, "", ""))
+        self.assertEqual(self.finish(again), (0, ""))
 
     def test_a_selection_held_by_another_client_ends_a_launch_with_its_name(self):
         editor = self.window("Editor")

@@ -3,6 +3,7 @@
 //   owner NAME   prints "none", or the owner's window as "0xID" followed by the process id its
 //                _TAVREL_CLAIM mark names (0 without a mark)
 //   take NAME    owns the selection NAME with an unmapped window of its own, as any client may
+//   kill NAME    ends the connection of the selection's owner at the server (XKillClient)
 //   quit
 // Every command is answered with a line once the server has processed it.
 #include <xcb/xcb.h>
@@ -24,12 +25,16 @@ using tavrel::e2e::g_conn;
 
 xcb_window_t g_root = 0;
 
-std::string Owner(const std::string& name) {
-  const xcb_atom_t selection = Atom(name);
+xcb_window_t OwnerWindow(const std::string& name) {
   xcb_get_selection_owner_reply_t* reply =
-      xcb_get_selection_owner_reply(g_conn, xcb_get_selection_owner(g_conn, selection), nullptr);
+      xcb_get_selection_owner_reply(g_conn, xcb_get_selection_owner(g_conn, Atom(name)), nullptr);
   const xcb_window_t owner = reply ? reply->owner : 0;
   std::free(reply);
+  return owner;
+}
+
+std::string Owner(const std::string& name) {
+  const xcb_window_t owner = OwnerWindow(name);
   if (owner == 0) return "none";
   std::uint32_t pid = 0;
   xcb_get_property_reply_t* mark = xcb_get_property_reply(
@@ -63,6 +68,12 @@ int main() {
     if (command == "owner") return Owner(name);
     if (command == "take") {
       Take(name);
+      return std::nullopt;
+    }
+    if (command == "kill") {
+      const xcb_window_t owner = OwnerWindow(name);
+      if (owner == 0) return "none";
+      xcb_kill_client(g_conn, owner);
       return std::nullopt;
     }
     return "unknown command";
