@@ -294,9 +294,9 @@ class SwayScenario(unittest.TestCase):
         self.user.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start(self, *args):
+    def start(self, *args, env=None):
         err = tempfile.TemporaryFile(dir=self.tmp)
-        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=self.tavrel_env,
+        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=env or self.tavrel_env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
         self.launches.append((proc, err))
         return proc
@@ -371,6 +371,28 @@ class Serving(SwayScenario):
                     self.assertEqual(self.finish(self.start(*([stop] if stop == "--stop" else [])))[0], 0)
                 self.assertEqual(self.finish(proc), (0, ""))
                 self.assertEqual(self.record(), set())
+                self.assertEqual(self.sway.bar(self.foot.id), plain)
+
+    def test_launches_from_two_environments_are_one_copy(self):
+        """One launch from the session, one without XDG_RUNTIME_DIR, with its own TMPDIR and sway's socket
+        spelled another way: a second launch stops the first, and --stop finds a copy either way."""
+        self.foot.focus()
+        plain = self.sway.bar(self.foot.id)
+        other_tmp = os.path.join(self.tmp, "other-tmp")
+        os.makedirs(other_tmp)
+        self.user.own(other_tmp)
+        bare = dict(self.tavrel_env, TMPDIR=other_tmp,
+                    SWAYSOCK=os.path.join(os.path.dirname(self.sway.socket), ".", os.path.basename(self.sway.socket)))
+        del bare["XDG_RUNTIME_DIR"]
+        envs = {"session": self.tavrel_env, "bare": bare}
+        for first, second, stop in (("session", "bare", None), ("bare", "session", None),
+                                    ("session", "bare", "--stop"), ("bare", "session", "--stop")):
+            with self.subTest(first=first, second=second, stop=stop):
+                proc = self.start(env=envs[first])
+                self.expect_record([self.foot.id])
+                wait_for(lambda: self.sway.bar(self.foot.id) != plain, what="the text in the bar")
+                self.assertEqual(self.finish(self.start(*([stop] if stop else []), env=envs[second])), (0, ""))
+                self.assertEqual(self.finish(proc), (0, ""))
                 self.assertEqual(self.sway.bar(self.foot.id), plain)
 
     def test_after_kill_9_a_new_copy_resets_exactly_the_formatted_windows(self):
