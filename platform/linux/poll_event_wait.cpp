@@ -70,6 +70,7 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
     if (ready < 0 && errno != EINTR) return woke;
     if (fds[kLookSlot].revents != 0 || fds[kClaimSlot].revents != 0) {
       // A later launch asks for a look at the shared block, or wrote to it; its stop request decides.
+      if (fds[kClaimSlot].revents != 0) NoteClaimReadable();
       TakeLookSignals();
       woke.stop = StopRequested();
     }

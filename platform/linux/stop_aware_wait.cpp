@@ -44,6 +44,7 @@ WaitEnd WaitUnlessStopped(int fd, std::int64_t milliseconds) {
     }
     // A later launch asks for a look at the shared block: the next round asks the request at once.
     if (ready > 0 && fds[2].revents != 0) TakeLookSignals();
+    if (ready > 0 && fds[3].revents != 0) NoteClaimReadable();
   }
 }
 

@@ -22,6 +22,9 @@ void TakeLookSignals();
 // may have written to the block: the waits then ask StopRequested(), which takes in what came.
 int ClaimFd();
 void SetClaimFd(int fd);
+// A wait notes that ClaimFd is readable; the block's next look takes the note and reads the connection.
+void NoteClaimReadable();
+bool TakeClaimReadable();
 // Counts from now on as a termination signal, waking the waits as one does (a claim that was lost).
 void StopAsSignalled();
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include "platform/linux/stop_signal_fd.h"
 
@@ -23,6 +24,7 @@ volatile int g_pipe_write = -1;
 int g_look_read = -1;
 volatile int g_look_write = -1;
 int g_claim_fd = -1;
+bool g_claim_readable = false;
 
 extern "C" void OnStopSignal(int) {
   g_stop_requested = 1;
@@ -78,6 +80,10 @@ int LookSignalFd() { return g_look_read; }
 int ClaimFd() { return g_claim_fd; }
 
 void SetClaimFd(int fd) { g_claim_fd = fd; }
+
+void NoteClaimReadable() { g_claim_readable = true; }
+
+bool TakeClaimReadable() { return std::exchange(g_claim_readable, false); }
 
 void StopAsSignalled() { OnStopSignal(0); }
 

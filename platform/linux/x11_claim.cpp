@@ -1,6 +1,7 @@
 #include "platform/linux/x11_claim.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -27,6 +28,15 @@ constexpr char kBytePrefix[] = "_TAVREL_BLOCK_BYTE_";
 constexpr char kManager[] = "MANAGER";
 // A claim that finds the selection's owner gone between two looks tries again, a few times.
 constexpr int kClaimAttempts = 3;
+// How often the holder reads its connection while nothing waits on it (a script running).
+constexpr std::int64_t kLookEveryMs = 50;
+
+// A clock read without a system call, for throttling.
+std::int64_t CoarseMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 struct Disconnect {
   void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
@@ -77,7 +87,7 @@ class DisplayBlock final : public SharedMemory {
         MakeMarker();
         SetClaimFd(xcb_get_file_descriptor(c));
         // Whatever came while the claim was taken waits in the connection's queue, where no poll sees it.
-        Load();
+        TakeEvents();
         return true;
       }
       xcb_destroy_window(c, window_);
@@ -105,7 +115,13 @@ class DisplayBlock final : public SharedMemory {
 
   void Load() override {
     if (window_ != 0) {
-      TakeEvents();
+      // The stop request is asked at every statement of a script: the connection is read when a wait saw
+      // it readable, else at most every kLookEveryMs, so that a busy script still sees a request soon.
+      const std::int64_t now = CoarseMs();
+      if (TakeClaimReadable() || now - last_look_ms_ >= kLookEveryMs) {
+        last_look_ms_ = now;
+        TakeEvents();
+      }
       return;
     }
     std::fill(bytes_.begin(), bytes_.end(), std::byte{0});
@@ -301,6 +317,7 @@ class DisplayBlock final : public SharedMemory {
   xcb_window_t window_ = XCB_NONE;  // this copy's, while it holds the claim
   xcb_window_t owner_ = XCB_NONE;   // another copy's, as last found
   bool lost_ = false;
+  std::int64_t last_look_ms_ = 0;
 };
 
 }  // namespace
