@@ -252,6 +252,20 @@ class DisplayBlock final : public SharedMemory {
     xcb_flush(c_.get());
   }
 
+  // The claim holds no data: a client asking for it is told so at once (property None), as the
+  // conventions ask, instead of waiting for an answer that never comes.
+  void Refuse(const xcb_selection_request_event_t& request) {
+    xcb_selection_notify_event_t refusal{};
+    refusal.response_type = XCB_SELECTION_NOTIFY;
+    refusal.time = request.time;
+    refusal.requestor = request.requestor;
+    refusal.selection = request.selection;
+    refusal.target = request.target;
+    refusal.property = XCB_NONE;
+    xcb_send_event(c_.get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&refusal));
+    xcb_flush(c_.get());
+  }
+
   void MakeMarker() {
     if (marker_path_.empty()) return;
     const int fd = ::open(marker_path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
@@ -287,6 +301,8 @@ class DisplayBlock final : public SharedMemory {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         written = written || (notify->window == window_ &&
                               std::find(byte_atoms_.begin(), byte_atoms_.end(), notify->atom) != byte_atoms_.end());
+      } else if (type == XCB_SELECTION_REQUEST) {
+        Refuse(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
       } else if (type == XCB_SELECTION_CLEAR) {
         const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
         lost = lost || (clear->selection == selection_ && clear->owner == window_);

@@ -148,6 +148,8 @@ class DisplayClaim(ClaimScenario):
         # The killed copy's text is taken out by the next copy's repair, then the next copy splices.
         self.expect_title(editor, "Editor" + TEXT)
         harness.wait_for(lambda: self.selections.owner_pid() == copy.pid, what="the new copy's claim")
+        # A client asking for the claim's contents is told at once that there are none.
+        self.assertEqual(self.selections.command("convert " + SELECTION), "refused")
         self.assertEqual(self.selections.command("kill " + SELECTION), "ok")
         self.assertEqual(self.finish(copy), (0, ""))
         self.assertEqual(editor.title(), "Editor")

@@ -4,10 +4,14 @@
 //                _TAVREL_CLAIM mark names (0 without a mark)
 //   take NAME    owns the selection NAME with an unmapped window of its own, as any client may
 //   kill NAME    ends the connection of the selection's owner at the server (XKillClient)
+//   convert NAME asks the owner for the selection as STRING and prints "refused" (property None),
+//                "answered", or "no answer" when nothing came within two seconds
 //   quit
 // Every command is answered with a line once the server has processed it.
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +58,30 @@ void Take(const std::string& name) {
   xcb_set_selection_owner(g_conn, window, Atom(name), XCB_CURRENT_TIME);
 }
 
+std::string Convert(const std::string& name) {
+  const xcb_window_t requestor = xcb_generate_id(g_conn);
+  xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, requestor, g_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_convert_selection(g_conn, requestor, Atom(name), XCB_ATOM_STRING, Atom("_TAVREL_TEST_CONVERSION"),
+                        XCB_CURRENT_TIME);
+  xcb_flush(g_conn);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::string answer = "no answer";
+  while (answer == "no answer" && std::chrono::steady_clock::now() < deadline) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(g_conn)) {
+      if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->requestor == requestor) answer = notify->property == XCB_NONE ? "refused" : "answered";
+      }
+      std::free(event);
+    }
+    pollfd fd{xcb_get_file_descriptor(g_conn), POLLIN, 0};
+    if (answer == "no answer") ::poll(&fd, 1, 50);
+  }
+  xcb_destroy_window(g_conn, requestor);
+  return answer;
+}
+
 }  // namespace
 
 int main() {
@@ -70,6 +98,7 @@ int main() {
       Take(name);
       return std::nullopt;
     }
+    if (command == "convert") return Convert(name);
     if (command == "kill") {
       const xcb_window_t owner = OwnerWindow(name);
       if (owner == 0) return "none";
