@@ -146,6 +146,8 @@ class DisplayBlock final : public SharedMemory {
     // A window that went meanwhile went with its copy: nobody is left to tell.
     for (const xcb_void_cookie_t cookie : writes) Succeeded(c_.get(), cookie);
     known_ = bytes_;
+    // The holder's own connection: what came while the replies were awaited is taken now (as above).
+    if (window_ != 0 && !writes.empty()) TakeEvents();
   }
 
  private:
@@ -292,29 +294,34 @@ class DisplayBlock final : public SharedMemory {
   // client's SetSelectionOwner) or a connection gone counts as a stop request, since another copy may
   // start on the display now.
   void TakeEvents() {
-    bool written = false;
-    bool lost = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_.get())) {
-      const XcbReply<xcb_generic_event_t> owned(event);
-      const std::uint8_t type = event->response_type & 0x7F;
-      if (type == XCB_PROPERTY_NOTIFY) {
-        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        written = written || (notify->window == window_ &&
-                              std::find(byte_atoms_.begin(), byte_atoms_.end(), notify->atom) != byte_atoms_.end());
-      } else if (type == XCB_SELECTION_REQUEST) {
-        Refuse(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
-      } else if (type == XCB_SELECTION_CLEAR) {
-        const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
-        lost = lost || (clear->selection == selection_ && clear->owner == window_);
+    for (;;) {
+      bool written = false;
+      bool lost = false;
+      while (xcb_generic_event_t* event = xcb_poll_for_event(c_.get())) {
+        const XcbReply<xcb_generic_event_t> owned(event);
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_PROPERTY_NOTIFY) {
+          const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+          written = written || (notify->window == window_ &&
+                                std::find(byte_atoms_.begin(), byte_atoms_.end(), notify->atom) != byte_atoms_.end());
+        } else if (type == XCB_SELECTION_REQUEST) {
+          Refuse(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+        } else if (type == XCB_SELECTION_CLEAR) {
+          const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+          lost = lost || (clear->selection == selection_ && clear->owner == window_);
+        }
       }
+      if (xcb_connection_has_error(c_.get())) lost = true;
+      if (lost && !lost_) {
+        lost_ = true;
+        SetClaimFd(-1);
+        StopAsSignalled();
+      }
+      if (!written || lost_) return;
+      // Reading the bytes waits for replies, and events that come meanwhile go to the connection's queue,
+      // where no poll of the connection sees them: they are taken here, before any wait.
+      ReadBytes(window_);
     }
-    if (xcb_connection_has_error(c_.get())) lost = true;
-    if (lost && !lost_) {
-      lost_ = true;
-      SetClaimFd(-1);
-      StopAsSignalled();
-    }
-    if (written && !lost_) ReadBytes(window_);
   }
 
   std::string display_name_;
