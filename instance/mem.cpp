@@ -19,6 +19,7 @@ constexpr std::int32_t kStopRequestByte = 0;
 constexpr std::int32_t kRunningByte = 1;
 
 bool ReadFlag(TShareStream& block, std::int32_t index) {
+  block.Load();
   std::uint8_t value = 0;
   block.Seek(index, 0);
   block.Read(&value, 1);
@@ -29,6 +30,7 @@ void WriteFlag(TShareStream& block, std::int32_t index, bool flag) {
   std::uint8_t value = flag ? 1 : 0;
   block.Seek(index, 0);
   block.Write(&value, 1);
+  block.Store();
 }
 
 // A block of this program: kBlockName alone or followed by a display.
@@ -37,7 +39,8 @@ bool IsProgramBlock(const std::string& name) {
   return name == kBlockName || name.rfind(display_prefix, 0) == 0;
 }
 
-// The stop request is written before the wake, so that the holder's look finds it.
+// The stop request is written before the wake, so that the holder's look finds it. Where the bytes live
+// at the holder's own place (an X display), the write itself wakes it.
 bool RequestStopOf(TShareStream& block) {
   if (!block.ClaimedElsewhere()) return false;
   WriteFlag(block, kStopRequestByte, true);
@@ -88,7 +91,7 @@ bool RequestStopOfEveryCopy() {
       // Held only for this look: a block nobody else holds comes up zero-filled, with no copy to stop.
       TShareStream block(name, kBlockSize);
       if (RequestStopOf(block)) any = true;
-    } catch (const platform::EFCreateError&) {
+    } catch (const platform::PlatformError&) {
       if (!first_failure) first_failure = std::current_exception();
     }
   }

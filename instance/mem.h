@@ -47,8 +47,8 @@ bool IsClaimedElsewhere();
 bool RequestStop();
 
 // Asks every copy of this user to stop, whatever its display (the block this process holds aside);
-// true when one held its claim. Throws EFCreateError for a block that cannot be opened, after asking
-// the others.
+// true when one held its claim. Throws the platform's error for a block that cannot be opened or whose
+// claim is held by something else, after asking the others.
 bool RequestStopOfEveryCopy();
 
 }  // namespace tavrel::mem

@@ -37,6 +37,8 @@ bool TShareStream::AskClaim(bool (platform::SharedMemory::*operation)()) {
 bool TShareStream::TryClaim() { return AskClaim(&platform::SharedMemory::TryClaim); }
 bool TShareStream::ClaimedElsewhere() { return AskClaim(&platform::SharedMemory::ClaimedElsewhere); }
 bool TShareStream::WakeClaimHolder() { return AskClaim(&platform::SharedMemory::WakeClaimHolder); }
+void TShareStream::Load() { FHandle->Load(); }
+void TShareStream::Store() { FHandle->Store(); }
 
 std::int32_t TShareStream::Available(std::int32_t count) const {
   if (FPosition < 0 || count < 0) return 0;

@@ -25,6 +25,10 @@ class TShareStream {
   bool TryClaim();
   bool ClaimedElsewhere();
   bool WakeClaimHolder();
+  // Where the block's bytes are kept elsewhere (platform::SharedMemory): takes in what others wrote,
+  // and sends what this process wrote.
+  void Load();
+  void Store();
 
   std::int32_t Size() const { return FSize; }
   std::int32_t Position() const { return FPosition; }

@@ -52,6 +52,9 @@ TAVREL_MESSAGE(FileKindSocket, "ソケット", "a socket")
 TAVREL_MESSAGE(FileKindOther, "特殊ファイル", "a special file")
 // The X display.
 TAVREL_MESSAGE(DisplayOpen, "ディスプレイ[%s]を開けません", "Cannot open the display [%s]")
+TAVREL_MESSAGE(DisplayClaimForeign,
+               "ディスプレイ[%s]の %s はこのユーザーの tavrel ではないウィンドウ %s が持っています",
+               "On the display [%s], %s is held by window %s, which is not this user's tavrel")
 TAVREL_MESSAGE(DisplayLost, "ディスプレイ[%s]との接続が切れました", "Lost the connection to the display [%s]")
 // sway and other Wayland desktops; the first word names sway's socket, or the desktop.
 TAVREL_MESSAGE(SwaySocketNotOwn, "SWAYSOCK[%s]はあなたのソケットではありません",

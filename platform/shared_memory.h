@@ -1,6 +1,8 @@
 #pragma once
 // A named block of memory shared by every process of the same user that opens it, and the block's
-// claim: the one process that owns the block's place, decided in one atomic step.
+// claim: the one process that owns the block's place, decided in one atomic step. A block whose bytes
+// are kept elsewhere than in shared memory (on X11, by the display itself) is brought in by Load and
+// sent by Store; for a block in shared memory both do nothing.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,6 +24,11 @@ class SharedMemory {
   // Asks the process that holds the claim to look at the block at once; false when there is none or
   // it cannot be woken (then it looks on its own at its next cycle).
   virtual bool WakeClaimHolder() = 0;
+
+  // Takes in what other processes wrote since the last look; Data() shows it afterwards.
+  virtual void Load() {}
+  // Sends the bytes this process changed in Data() to where other processes see them.
+  virtual void Store() {}
 };
 
 // Opens the block, creating it zero-filled when no process has it open.

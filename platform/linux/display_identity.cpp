@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/linux/desktop_choice.h"
 #include "platform/linux/x_display_identity.h"
@@ -45,9 +47,13 @@ std::optional<std::string> XDisplayIdentity(std::string_view display_name) {
 }
 
 std::optional<std::string> CurrentDisplayIdentity() {
-  // Under sway one copy serves every window of that sway, native and XWayland alike.
-  if (const DesktopChoice choice = CurrentDesktopChoice(); choice.kind == DesktopChoice::Kind::kSway)
-    return "sway:" + choice.sway_socket;
+  // Under sway one copy serves every window of that sway, native and XWayland alike; the socket is
+  // named by its canonical path, the same however a launch's environment spells it.
+  if (const DesktopChoice choice = CurrentDesktopChoice(); choice.kind == DesktopChoice::Kind::kSway) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::canonical(choice.sway_socket, ec);
+    return "sway:" + (ec ? choice.sway_socket : canonical.string());
+  }
   const char* display = std::getenv("DISPLAY");
   return XDisplayIdentity(display != nullptr ? display : "");
 }

@@ -22,7 +22,7 @@ std::int64_t MonotonicMs() {
 constexpr std::int64_t kLongestPoll = 0x7FFFFFFF;
 
 // The descriptors of every poll, in this order.
-enum : std::size_t { kStopSlot, kLookSlot, kDisplaySlot, kPowerSlot, kSlots };
+enum : std::size_t { kStopSlot, kLookSlot, kClaimSlot, kDisplaySlot, kPowerSlot, kSlots };
 
 // The X11 desktop reports window changes only while an EWMH window manager runs.
 class X11WindowChanges final : public WindowChangeSource {
@@ -62,13 +62,15 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
     const bool power_deadline = power.fd >= 0 && power.timeout_ms >= 0 && (endless || power.timeout_ms < left);
     fds[kStopSlot] = {StopSignalFd(), POLLIN, 0};
     fds[kLookSlot] = {LookSignalFd(), POLLIN, 0};
+    fds[kClaimSlot] = {ClaimFd(), POLLIN, 0};
     fds[kDisplaySlot] = {desktop_.ConnectionFd(), POLLIN, 0};
     fds[kPowerSlot] = {power.fd, power.events, 0};  // poll skips a negative descriptor
     const int ready = ::poll(
         fds, kSlots, power_deadline ? power.timeout_ms : static_cast<int>(std::min<std::int64_t>(left, kLongestPoll)));
     if (ready < 0 && errno != EINTR) return woke;
-    if (fds[kLookSlot].revents != 0) {
-      // A later launch asks for a look at the shared block; its stop request decides.
+    if (fds[kLookSlot].revents != 0 || fds[kClaimSlot].revents != 0) {
+      // A later launch asks for a look at the shared block, or wrote to it; its stop request decides.
+      if (fds[kClaimSlot].revents != 0) NoteClaimReadable();
       TakeLookSignals();
       woke.stop = StopRequested();
     }

@@ -9,13 +9,17 @@ namespace tavrel::platform {
 inline constexpr char kClaimSuffix[] = ".claim";
 
 struct SharedMemoryLocation {
-  std::string folder;      // $XDG_RUNTIME_DIR, or <$TMPDIR or /tmp>/tavrel-<uid>
+  std::string folder;      // see LocateSharedMemory
   std::string path;        // the block's file in that folder
   std::string claim_path;  // the file whose lock is the block's claim, beside it
 };
 
-// $XDG_RUNTIME_DIR when it is a folder of the user's own that nobody else may enter (mode without
-// group and other bits); else tavrel-<uid> under $TMPDIR (when absolute) or /tmp. Creates nothing.
+// For a block keyed by a socket (sway's), the socket's own folder when it is private; else
+// $XDG_RUNTIME_DIR when it is a folder of the user's own that nobody else may enter (mode without group
+// and other bits); else tavrel-<uid> under $TMPDIR (when absolute) or /tmp, when missing or private;
+// else, when something else took that name, a fresh private folder of this process (made here, the
+// only thing this function makes).
 SharedMemoryLocation LocateSharedMemory(const std::string& name);
+SharedMemoryLocation LocationIn(const std::string& folder, const std::string& name);
 
 }  // namespace tavrel::platform

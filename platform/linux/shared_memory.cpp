@@ -17,11 +17,13 @@
 #include <system_error>
 
 #include "messages/messages.h"
+#include "platform/display_identity.h"
 #include "platform/errors.h"
 #include "platform/linux/posix_shared_memory.h"
 #include "platform/linux/stop_signal_fd.h"
 #include "platform/linux/sys_error.h"
 #include "platform/linux/unique_fd.h"
+#include "platform/linux/x11_claim.h"
 
 namespace tavrel::platform {
 
@@ -60,6 +62,76 @@ std::string PrivateFolderFault(const std::string& folder) {
 std::string TemporaryFolder() {
   if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') return tmp;
   return "/tmp";
+}
+
+// A folder made for this process alone when the folder of the user's own under the temporary folder is
+// taken by something else: a fresh name nobody can have made first, checked after creation all the
+// same. Made again when it has gone meanwhile; removed with its contents when the process ends normally.
+class FreshFolder {
+ public:
+  static std::string Path() {
+    static FreshFolder folders;
+    return folders.Current();
+  }
+  FreshFolder(const FreshFolder&) = delete;
+  FreshFolder& operator=(const FreshFolder&) = delete;
+  ~FreshFolder() {
+    std::error_code ignored;
+    for (const std::string& path : made_) std::filesystem::remove_all(path, ignored);
+  }
+
+ private:
+  FreshFolder() = default;
+  std::string Current() {
+    if (!made_.empty() && PrivateFolderFault(made_.back()).empty()) return made_.back();
+    std::string pattern = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid()) + ".XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw EFCreateError(pattern + ": " + SysCallError("mkdtemp", errno));
+    made_.push_back(pattern);
+    if (const std::string fault = PrivateFolderFault(pattern); !fault.empty()) throw EFCreateError(fault);
+    return pattern;
+  }
+  std::vector<std::string> made_;
+};
+
+// The user's private folder for the blocks, when one stands ready: $XDG_RUNTIME_DIR when private, else
+// tavrel-<uid> under the temporary folder when it is private already. Creates nothing.
+std::optional<std::string> StandingFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty())
+    return std::string(runtime);
+  const std::string own = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());
+  if (PrivateFolderFault(own).empty()) return own;
+  return std::nullopt;
+}
+
+// The folder of a block keyed by a socket path (sway's, "...@sway:/path" or "...@/path"): the socket's
+// own folder, reached through its canonical path, when it is a private folder of the user's own, as a
+// runtime folder is. So every launch that names the same socket finds the same block, whatever its
+// environment.
+std::optional<std::string> SocketFolder(const std::string& name) {
+  const auto at = name.find('@');
+  if (at == std::string::npos) return std::nullopt;
+  std::string socket = name.substr(at + 1);
+  if (socket.rfind("sway:", 0) == 0) socket.erase(0, 5);
+  if (socket.empty() || socket.front() != '/') return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path canonical = std::filesystem::canonical(socket, ec);
+  if (ec) return std::nullopt;
+  const std::string folder = canonical.parent_path().string();
+  if (!PrivateFolderFault(folder).empty()) return std::nullopt;
+  return folder;
+}
+
+// The X display whose server keeps the block name: the part after "@" when it names an X display (the
+// launch's own display as "", so that it is reached exactly as $DISPLAY says); none for a block of
+// shared memory.
+std::optional<std::string> XDisplayOfBlock(const std::string& name) {
+  const auto at = name.find('@');
+  if (at == std::string::npos) return std::nullopt;
+  const std::string display = name.substr(at + 1);
+  if (display.empty() || display.rfind("sway:", 0) == 0 || display.find(':') == std::string::npos) return std::nullopt;
+  if (display == CurrentDisplayIdentity()) return std::string();
+  return display;
 }
 
 // Opens the file at path (creating it 0600 when create is set) and checks that it is a file of the
@@ -113,13 +185,14 @@ class PosixSharedMemory : public SharedMemory {
  public:
   PosixSharedMemory(const std::string& name, std::size_t size) : size_(size) {
     if (size == 0) throw EFCreateError(MessageId::SharedMemoryEmpty, {});
-    const SharedMemoryLocation where = LocateSharedMemory(name);
-    claim_path_ = where.claim_path;
+    SharedMemoryLocation where = LocateSharedMemory(name);
     // Made the way a private socket folder is: created 0700 when missing, then checked whether new or
-    // not, since someone else may have made it first.
+    // not, since someone else may have made it first. A folder someone else made never stops the
+    // program: the block goes to a fresh folder instead.
     if (::mkdir(where.folder.c_str(), 0700) != 0 && errno != EEXIST)
       throw EFCreateError(where.folder + ": " + SysCallError("mkdir", errno));
-    if (const std::string fault = PrivateFolderFault(where.folder); !fault.empty()) throw EFCreateError(fault);
+    if (!PrivateFolderFault(where.folder).empty()) where = LocationIn(FreshFolder::Path(), name);
+    claim_path_ = where.claim_path;
 
     fd_ = OpenPrivateFile(where.path, true);
     struct flock lock {};
@@ -215,30 +288,40 @@ class PosixSharedMemory : public SharedMemory {
 
 }  // namespace
 
-SharedMemoryLocation LocateSharedMemory(const std::string& name) {
-  std::string folder;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-      runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty()) {
-    folder = runtime;
-  } else {
-    folder = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());
-  }
+SharedMemoryLocation LocationIn(const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + Component(name);
   return {folder, path, path + kClaimSuffix};
 }
 
+SharedMemoryLocation LocateSharedMemory(const std::string& name) {
+  if (std::optional<std::string> folder = SocketFolder(name)) return LocationIn(*folder, name);
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime && runtime[0] == '/' && PrivateFolderFault(runtime).empty())
+    return LocationIn(runtime, name);
+  const std::string own = TemporaryFolder() + "/tavrel-" + std::to_string(::geteuid());
+  struct stat st {};
+  if (::lstat(own.c_str(), &st) != 0 || PrivateFolderFault(own).empty()) return LocationIn(own, name);
+  return LocationIn(FreshFolder::Path(), name);
+}
+
 std::unique_ptr<SharedMemory> OpenSharedMemory(const std::string& name, std::size_t size) {
+  if (const std::optional<std::string> display = XDisplayOfBlock(name)) {
+    // The display's block is found through the display; a file in the standing private folder only
+    // lets a launch without a display find it.
+    const std::optional<std::string> folder = StandingFolder();
+    return x11::OpenDisplayBlock(*display, size, folder ? LocationIn(*folder, name).path : std::string());
+  }
   return std::make_unique<PosixSharedMemory>(name, size);
 }
 
 std::vector<std::string> ListSharedMemory(const std::string& prefix) {
-  const SharedMemoryLocation where = LocateSharedMemory(prefix);
   const std::string start = Component(prefix);
   std::vector<std::string> names;
-  // A folder that is missing or not private holds no block of ours; opening one would say why.
-  if (!PrivateFolderFault(where.folder).empty()) return names;
+  // Only a folder that stands ready can hold blocks of other processes.
+  const std::optional<std::string> folder = StandingFolder();
+  if (!folder) return names;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(where.folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     const bool claim = name.size() >= std::strlen(kClaimSuffix) &&
                        name.compare(name.size() - std::strlen(kClaimSuffix), std::string::npos, kClaimSuffix) == 0;

@@ -33,8 +33,9 @@ WaitEnd WaitUnlessStopped(int fd, std::int64_t milliseconds) {
       if (left <= 0) return WaitEnd::kTimedOut;
       slice = std::min(slice, left);
     }
-    pollfd fds[3] = {{fd, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}, {LookSignalFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 3, static_cast<int>(slice));
+    // The claim's connection, readable when a later launch wrote to the block: the next round asks.
+    pollfd fds[4] = {{fd, POLLIN, 0}, {StopSignalFd(), POLLIN, 0}, {LookSignalFd(), POLLIN, 0}, {ClaimFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 4, static_cast<int>(slice));
     // A poll that cannot be made leaves the caller to its plain blocking call.
     if (ready < 0 && errno != EINTR) return WaitEnd::kReady;
     if (ready > 0 && fds[0].revents != 0) {
@@ -43,6 +44,7 @@ WaitEnd WaitUnlessStopped(int fd, std::int64_t milliseconds) {
     }
     // A later launch asks for a look at the shared block: the next round asks the request at once.
     if (ready > 0 && fds[2].revents != 0) TakeLookSignals();
+    if (ready > 0 && fds[3].revents != 0) NoteClaimReadable();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The descriptors that wake the backend's polls: one for the termination signals, and one for the
-// signal with which a later launch asks the running copy to look at the shared block.
+// The descriptors that wake the backend's polls: one for the termination signals, one for the signal
+// with which a later launch asks the running copy to look at the shared block, and the connection of
+// the display's claim, where a later launch writes to the block of an X display.
 #include <csignal>
 
 namespace tavrel::platform {
@@ -16,5 +17,15 @@ inline constexpr int kLookSignal = SIGUSR1;
 int LookSignalFd();
 // Empties LookSignalFd; the caller then asks StopRequested().
 void TakeLookSignals();
+
+// The connection of the display's claim this process holds; -1 when none. Readable when a later launch
+// may have written to the block: the waits then ask StopRequested(), which takes in what came.
+int ClaimFd();
+void SetClaimFd(int fd);
+// A wait notes that ClaimFd is readable; the block's next look takes the note and reads the connection.
+void NoteClaimReadable();
+bool TakeClaimReadable();
+// Counts from now on as a termination signal, waking the waits as one does (a claim that was lost).
+void StopAsSignalled();
 
 }  // namespace tavrel::platform

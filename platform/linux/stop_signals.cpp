@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include "platform/linux/stop_signal_fd.h"
 
@@ -22,6 +23,8 @@ volatile int g_pipe_write = -1;
 // The look signal's pipe, emptied by whoever takes the look.
 int g_look_read = -1;
 volatile int g_look_write = -1;
+int g_claim_fd = -1;
+bool g_claim_readable = false;
 
 extern "C" void OnStopSignal(int) {
   g_stop_requested = 1;
@@ -73,6 +76,16 @@ bool StopSignalReceived() { return g_stop_requested != 0; }
 int StopSignalFd() { return g_pipe_read; }
 
 int LookSignalFd() { return g_look_read; }
+
+int ClaimFd() { return g_claim_fd; }
+
+void SetClaimFd(int fd) { g_claim_fd = fd; }
+
+void NoteClaimReadable() { g_claim_readable = true; }
+
+bool TakeClaimReadable() { return std::exchange(g_claim_readable, false); }
+
+void StopAsSignalled() { OnStopSignal(0); }
 
 void TakeLookSignals() {
   char bytes[64];

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "platform/linux/posix_shared_memory.h"
 #include "platform/linux/unique_fd.h"
@@ -65,7 +67,11 @@ bool FormattedWindows::Write(const std::set<std::uint64_t>& ids) const {
 }
 
 std::string FormattedWindowsPath(const std::string& socket) {
-  return LocateSharedMemory("tavrel sway titles@" + socket).path;
+  // Named by the socket's canonical path, as the shared block is, so that a copy started after a crash
+  // finds the file whatever spelling of the socket its environment gave it.
+  std::error_code ec;
+  const std::filesystem::path canonical = std::filesystem::canonical(socket, ec);
+  return LocateSharedMemory("tavrel sway titles@" + (ec ? socket : canonical.string())).path;
 }
 
 }  // namespace tavrel::platform::sway

@@ -3,7 +3,7 @@ launches of tavrel with a fixture power-supply tree and private configuration an
 the command line of a scenario file.
 
 A scenario file subclasses Scenario and calls main(). Its command line:
-  FILE --tavrel PATH --window PATH [--probe PATH] [--load PATH] [unittest arguments, e.g. WithWindowManager.test_x]
+  FILE --tavrel PATH --window PATH [--probe PATH] [--load PATH] [--selection PATH] [unittest arguments, e.g. WithWindowManager.test_x]
   FILE --list     prints the scenarios (Class.test_name), one a line, for the build to register
 """
 import argparse
@@ -28,6 +28,7 @@ class Programs:
     window = ""  # the test window (test_window.cpp)
     probe = ""  # opens the shared flag block and prints or holds it
     load = ""  # puts huge properties on windows (property_load.cpp)
+    selection = ""  # looks at and takes selections (stopping/selection_client.cpp)
 
 
 def wait_for(predicate, timeout=TIMEOUT, what="condition"):
@@ -306,7 +307,8 @@ def main():
     parser.add_argument("--window", required=True)
     parser.add_argument("--probe", default="")
     parser.add_argument("--load", default="")
+    parser.add_argument("--selection", default="")
     args, rest = parser.parse_known_args()
     Programs.tavrel, Programs.window, Programs.probe = args.tavrel, args.window, args.probe
-    Programs.load = args.load
+    Programs.load, Programs.selection = args.load, args.selection
     unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2)

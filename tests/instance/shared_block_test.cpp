@@ -192,19 +192,22 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Each display has a block of its own; a launch without a display reaches the running copy of every
-// display, and nothing but the program's blocks.
+// Each sway has a block of its own in shared memory (an X display keeps its own, x11_claim); a launch
+// without a display reaches the running copy of every one, and nothing but the program's blocks.
 TEST_F(SharedBlockTest, EveryDisplayHasItsOwnBlockAndAllCanBeStoppedAtOnce) {
   EXPECT_EQ(mem::BlockNameFor(std::nullopt), mem::kBlockName);
   EXPECT_EQ(mem::BlockNameFor(":0"), std::string(mem::kBlockName) + "@:0");
   std::ofstream(dir_ / "unrelated") << "keep";
+  const std::string first_sway = "sway:/nowhere/first.sock";
+  const std::string second_sway = "sway:/nowhere/second.sock";
+  const std::string idle_sway = "sway:/nowhere/idle.sock";
 
-  Probe first({"claim", "set-running", "hold"}, mem::BlockNameFor(":0"));
-  Probe second({"claim", "hold"}, mem::BlockNameFor("other.example:1"));  // still starting: not running yet
-  Probe idle({"hold"}, mem::BlockNameFor(":2"));
+  Probe first({"claim", "set-running", "hold"}, mem::BlockNameFor(first_sway));
+  Probe second({"claim", "hold"}, mem::BlockNameFor(second_sway));  // still starting: not running yet
+  Probe idle({"hold"}, mem::BlockNameFor(idle_sway));
   for (Probe* p : {&first, &second}) ASSERT_EQ(p->Line(), "claimed");
   for (Probe* p : {&first, &second, &idle}) ASSERT_EQ(p->Line(), "ready");
-  Probe beside({"print"}, mem::BlockNameFor(":2"));
+  Probe beside({"print"}, mem::BlockNameFor(idle_sway));
   EXPECT_EQ(beside.Line(), "stop=0 running=0");
   EXPECT_EQ(beside.Finish(), 0);
 
@@ -212,9 +215,9 @@ TEST_F(SharedBlockTest, EveryDisplayHasItsOwnBlockAndAllCanBeStoppedAtOnce) {
     mem::SharedBlockHolder own(mem::BlockNameFor(std::nullopt));
     EXPECT_TRUE(mem::RequestStopOfEveryCopy());
   }
-  const std::pair<std::string, const char*> expected[] = {{mem::BlockNameFor(":0"), "stop=1 running=1"},
-                                                          {mem::BlockNameFor("other.example:1"), "stop=1 running=0"},
-                                                          {mem::BlockNameFor(":2"), "stop=0 running=0"}};
+  const std::pair<std::string, const char*> expected[] = {{mem::BlockNameFor(first_sway), "stop=1 running=1"},
+                                                          {mem::BlockNameFor(second_sway), "stop=1 running=0"},
+                                                          {mem::BlockNameFor(idle_sway), "stop=0 running=0"}};
   for (const auto& [name, flags] : expected) {
     Probe look({"print"}, name);
     EXPECT_EQ(look.Line(), flags) << name;
@@ -377,7 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Without a usable runtime folder the block goes to a folder of the user's own under $TMPDIR, which
-// is made private when missing and refused when anything else sits there.
+// is made private when missing; when anything else sits under that name, it is left alone and the block
+// goes to a fresh private folder.
 class PrivateFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -442,7 +446,7 @@ void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class UnsafeFolderTest : public PrivateFolderTest, public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(UnsafeFolderTest, IsRefusedWithItsPath) {
+TEST_P(UnsafeFolderTest, IsLeftAloneAndTheBlockGoesToAFreshPrivateFolder) {
   const FolderCase& c = GetParam();
   std::optional<ThrowawayUser> other;
   if (c.needs_other_user) {
@@ -453,10 +457,31 @@ TEST_P(UnsafeFolderTest, IsRefusedWithItsPath) {
   }
   ::unsetenv("XDG_RUNTIME_DIR");
   c.prepare(folder_, tmp_);
-  const std::string what = Launch();
-  EXPECT_NE(what.find(folder_.string() + ": "), std::string::npos) << what;
-  EXPECT_NE(what.find(c.detail), std::string::npos) << what;
+  struct stat before {};
+  ASSERT_EQ(::lstat(folder_.c_str(), &before), 0);
+  EXPECT_EQ(Launch(), "") << c.detail;
+  {
+    mem::SharedBlockHolder holder(mem::kBlockName);
+    EXPECT_TRUE(mem::ClaimBlock());
+    mem::SetRunning(true);
+    EXPECT_TRUE(mem::IsRunning());
+    const std::string fresh = platform::LocateSharedMemory(mem::kBlockName).folder;
+    EXPECT_NE(fresh, folder_.string());
+    struct stat st {};
+    ASSERT_EQ(::lstat(fresh.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+  }
+  // What sat under the name is as it was, and nothing went into it or where it points.
+  struct stat after {};
+  ASSERT_EQ(::lstat(folder_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_FALSE(fs::exists(tmp_ / "target" / mem::kBlockName));
+  if (S_ISDIR(after.st_mode)) {
+    EXPECT_TRUE(fs::is_empty(folder_));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnsafeFolderTest,

@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """End-to-end: one copy per display, for certain, under a private Xvfb with openbox. Launches made at the
 same moment never give two copies, and the one that lost the claim stops the other; a --stop launch made
-while a copy is still starting stops it instead of saying that none runs; and the claim file's contents
-never make a launch signal anybody.
+while a copy is still starting stops it instead of saying that none runs; and a look signal alone changes
+nothing.
 
-Usage: one_copy_e2e.py --tavrel PATH --window PATH [unittest arguments]
+Usage: one_copy_e2e.py --tavrel PATH --window PATH --selection PATH [unittest arguments]
        one_copy_e2e.py --list
 """
-import fcntl
 import os
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import threading
@@ -19,33 +17,20 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import tavrel_harness as harness  # noqa: E402
+from display_claim_e2e import ClaimScenario  # noqa: E402
 
 TEXT = "  - AC 87% Charging"
 TRIALS = 20
 NOT_RUNNING = "tavrel は実行されていません\n"
 
 
-def claim_holder(path):
-    """The process id holding the claim file's lock, or 0 when none does (or the file is missing)."""
-    try:
-        fd = os.open(path, os.O_RDWR)
-    except FileNotFoundError:
-        return 0
-    try:
-        # struct flock: l_type, l_whence (short), l_start, l_len (off_t), l_pid (int), padded.
-        query = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
-        l_type, _, _, _, l_pid = struct.unpack("hhqqi4x", fcntl.fcntl(fd, fcntl.F_GETLK, query))
-        return 0 if l_type == fcntl.F_UNLCK else l_pid
-    finally:
-        os.close(fd)
-
-
 class HeldDisplay:
-    """A display that accepts connections but answers nothing until released, then passes every byte
-    on to the real server: a copy that connects to it is held in its start-up for as long as the test
-    wants. It takes a free display number beside the real one."""
+    """A display that passes its first `passed` connections on to the real server at once and holds the
+    later ones, answering nothing until released, then passes every byte on: a copy that connects to it
+    is held in its start-up for as long as the test wants. It takes a free display number beside the
+    real one."""
 
-    def __init__(self, real_display):
+    def __init__(self, real_display, passed=0):
         self.real = "/tmp/.X11-unix/X" + real_display.lstrip(":").split(".")[0]
         number = int(real_display.lstrip(":").split(".")[0]) + 100
         while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
@@ -56,7 +41,8 @@ class HeldDisplay:
         self.listener.bind(self.path)
         self.listener.listen(8)
         self.released = threading.Event()
-        self.connected = threading.Event()
+        self.connected = threading.Event()  # a held connection came
+        self.passed = passed
         self.threads = []
         accept = threading.Thread(target=self._accept, daemon=True)
         accept.start()
@@ -67,13 +53,18 @@ class HeldDisplay:
                 client, _ = self.listener.accept()
             except OSError:
                 return
-            self.connected.set()
-            t = threading.Thread(target=self._serve, args=(client,), daemon=True)
+            held = self.passed == 0
+            if held:
+                self.connected.set()
+            else:
+                self.passed -= 1
+            t = threading.Thread(target=self._serve, args=(client, held), daemon=True)
             t.start()
             self.threads.append(t)
 
-    def _serve(self, client):
-        self.released.wait()
+    def _serve(self, client, held):
+        if held:
+            self.released.wait()
         server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         server.connect(self.real)
 
@@ -111,11 +102,7 @@ class HeldDisplay:
             pass
 
 
-class OneCopy(harness.Scenario):
-    def claim_path(self, display):
-        """The claim file of display's copies: the block's name in the runtime folder, then ".claim"."""
-        return os.path.join(self.runtime, "Zuvozur Useing Memory Area@" + display + ".claim")
-
+class OneCopy(ClaimScenario):
     def copies(self):
         """The ids of tavrel processes of this scenario still alive."""
         return [p.pid for p, _ in self.launches if p.poll() is None]
@@ -123,7 +110,6 @@ class OneCopy(harness.Scenario):
     def test_launches_made_together_never_give_two_copies(self):
         editor = self.window("Editor")
         editor.activate()
-        claim = self.claim_path(self.x.display)
         for trial in range(TRIALS):
             with self.subTest(trial=trial):
                 deadline = time.monotonic() + harness.TIMEOUT
@@ -132,7 +118,7 @@ class OneCopy(harness.Scenario):
                 pair = {first.pid, second.pid}
                 # Until both have ended: the claim is theirs, and the title never carries the text twice.
                 while first.poll() is None or second.poll() is None:
-                    holder = claim_holder(claim)
+                    holder = self.selections.owner_pid()
                     self.assertIn(holder, pair | {0})
                     title = editor.title()
                     self.assertLessEqual(title.count(TEXT.strip()), 1, title)
@@ -143,18 +129,19 @@ class OneCopy(harness.Scenario):
                 self.assertEqual(self.finish(first), (0, ""))
                 self.assertEqual(self.finish(second), (0, ""))
                 self.assertEqual(editor.title(), "Editor")
-                self.assertEqual(claim_holder(claim), 0)
+                self.assertEqual(self.selections.owner_pid(), 0)
 
     def test_stop_during_start_up_stops_the_starting_copy(self):
         editor = self.window("Editor")
         editor.activate()
-        held = HeldDisplay(self.x.display)
+        # The claim's connection passes, the desktop's is held.
+        held = HeldDisplay(self.x.display, passed=1)
         try:
             starting = self.start(display=held.display)
             # The copy holds the claim and waits for its display: it has not set its running flag yet.
-            harness.wait_for(lambda: held.connected.is_set() and claim_holder(self.claim_path(held.display)) == starting.pid,
+            harness.wait_for(lambda: held.connected.is_set() and self.selections.owner_pid() == starting.pid,
                              what="the starting copy to claim and connect")
-            env = self.env(held.display)
+            env = self.env()
             done = subprocess.run([harness.Programs.tavrel, "--stop"], env=env, stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=harness.TIMEOUT)
             self.assertEqual((done.returncode, done.stdout.decode(), done.stderr.decode()), (0, "", ""))
@@ -169,33 +156,10 @@ class OneCopy(harness.Scenario):
         finally:
             held.close()
 
-    def test_a_claim_file_never_makes_a_launch_signal_anybody(self):
-        """The claim file of a copy that died, naming a process that now has another use (a sleep of the
-        same user): neither a --stop nor a starting launch signals that process."""
-        editor = self.window("Editor")
-        editor.activate()
-        bystander = subprocess.Popen(["sleep", "600"])
-        try:
-            claim = self.claim_path(self.x.display)
-            for contents in (str(bystander.pid), "%d\n" % bystander.pid, struct.pack("i", bystander.pid)):
-                with open(claim, "wb") as f:
-                    f.write(contents if isinstance(contents, bytes) else contents.encode())
-                os.chmod(claim, 0o600)
-                self.assertEqual(self.answer("--stop"), (0, NOT_RUNNING, ""))
-                copy = self.start()
-                self.expect_title(editor, "Editor" + TEXT)
-                self.stop_with_second_launch(copy)
-                self.assertEqual(editor.title(), "Editor")
-                self.assertIsNone(bystander.poll(), "the bystander was signalled")
-        finally:
-            bystander.kill()
-            bystander.wait()
-
     def test_a_look_signal_without_a_stop_request_changes_nothing(self):
         """The look signal only asks the copy to read its block; the stop request there decides."""
         editor, copy = self.spliced("Editor", TEXT)
-        claim = self.claim_path(self.x.display)
-        self.assertEqual(claim_holder(claim), copy.pid)
+        self.assertEqual(self.selections.owner_pid(), copy.pid)
         # A look signal alone, with no stop request, changes nothing.
         os.kill(copy.pid, signal.SIGUSR1)
         time.sleep(0.5)

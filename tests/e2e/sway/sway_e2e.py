@@ -294,14 +294,26 @@ class SwayScenario(unittest.TestCase):
         self.user.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start(self, *args):
+    def start(self, *args, env=None):
         err = tempfile.TemporaryFile(dir=self.tmp)
-        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=self.tavrel_env,
+        proc = subprocess.Popen(self.user.command([Programs.tavrel, *args]), env=env or self.tavrel_env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
         self.launches.append((proc, err))
         return proc
 
     finish = harness.Scenario.finish
+
+    def bare_env(self):
+        """A launch's environment without XDG_RUNTIME_DIR, with a TMPDIR of its own and sway's socket
+        spelled another way, as a shell outside the session may give it."""
+        other_tmp = os.path.join(self.tmp, "other-tmp")
+        if not os.path.isdir(other_tmp):
+            os.makedirs(other_tmp)
+            self.user.own(other_tmp)
+        env = dict(self.tavrel_env, TMPDIR=other_tmp,
+                   SWAYSOCK=os.path.join(os.path.dirname(self.sway.socket), ".", os.path.basename(self.sway.socket)))
+        del env["XDG_RUNTIME_DIR"]
+        return env
 
     def record(self):
         """The windows tavrel noted as formatted, from its file in the runtime folder."""
@@ -373,10 +385,33 @@ class Serving(SwayScenario):
                 self.assertEqual(self.record(), set())
                 self.assertEqual(self.sway.bar(self.foot.id), plain)
 
+    def test_launches_from_two_environments_are_one_copy(self):
+        """One launch from the session, one without XDG_RUNTIME_DIR, with its own TMPDIR and sway's socket
+        spelled another way: a second launch stops the first, and --stop finds a copy either way."""
+        self.foot.focus()
+        plain = self.sway.bar(self.foot.id)
+        envs = {"session": self.tavrel_env, "bare": self.bare_env()}
+        for first, second, stop in (("session", "bare", None), ("bare", "session", None),
+                                    ("session", "bare", "--stop"), ("bare", "session", "--stop")):
+            with self.subTest(first=first, second=second, stop=stop):
+                proc = self.start(env=envs[first])
+                self.expect_record([self.foot.id])
+                wait_for(lambda: self.sway.bar(self.foot.id) != plain, what="the text in the bar")
+                self.assertEqual(self.finish(self.start(*([stop] if stop else []), env=envs[second])), (0, ""))
+                self.assertEqual(self.finish(proc), (0, ""))
+                self.assertEqual(self.sway.bar(self.foot.id), plain)
+
     def test_after_kill_9_a_new_copy_resets_exactly_the_formatted_windows(self):
+        self.kill_9_case(self.tavrel_env)
+
+    def test_after_kill_9_a_copy_from_another_environment_resets_them(self):
+        self.kill_9_case(self.bare_env())
+
+    def kill_9_case(self, crashed_env):
+        """A copy started in crashed_env is killed; the next one, from the session, repairs."""
         self.foot.focus()
         plain_foot = self.sway.bar(self.foot.id)
-        proc = self.start()
+        proc = self.start(env=crashed_env)
         self.expect_record([self.foot.id])
         wait_for(lambda: self.sway.bar(self.foot.id) != plain_foot, what="the text in the bar")
         proc.kill()
