@@ -243,6 +243,13 @@ class Client:
         sway.command("exec %s %s sh %s %s" % (terminal, flag, script, self.fifo))
         self.writer = os.open(self.fifo, os.O_RDWR)
         self.id = wait_for(lambda: next(iter(set(sway.windows()) - before), None), what="the %s window" % kind)
+        # A window is in the tree before sway has laid it out: until then it has no title bar to look at.
+        wait_for(lambda: self._laid_out(title), what="the %s window laid out with its title" % kind)
+
+    def _laid_out(self, title):
+        node = self.sway.windows().get(self.id, {})
+        return node.get("name") == title and node.get("deco_rect", {}).get("height", 0) > 0 \
+            and node.get("rect", {}).get("width", 0) > 0
 
     def own_title(self):
         return self.sway.windows()[self.id]["name"]
@@ -333,6 +340,16 @@ class SwayScenario(unittest.TestCase):
         wait_for(lambda: self.sway.bar(shown.id) == self.sway.bar(reference.id),
                  what="the bar of %d to show %r" % (shown.id, text))
 
+    def plain_bar(self, client, reference):
+        """client's bar as drawn with its own title: the moment reference, renamed to that title, shows the
+        same bar, so that a screenshot taken before sway drew the layout is never the one kept."""
+        own, reference_own = client.own_title(), reference.own_title()
+        reference.rename(own)
+        plain = wait_for(lambda: (lambda b: b if b and b == self.sway.bar(reference.id) else None)(
+            self.sway.bar(client.id)), what="the plain bar of %d" % client.id)
+        reference.rename(reference_own)
+        return plain
+
     def expect_bar_unchanged(self, client, before, seconds=1.0):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -343,7 +360,7 @@ class SwayScenario(unittest.TestCase):
 class Serving(SwayScenario):
     def test_text_appears_on_the_focused_window_and_moves_with_the_focus(self):
         self.foot.focus()
-        plain_xterm = self.sway.bar(self.xterm.id)
+        plain_xterm = self.plain_bar(self.xterm, self.foot)
         proc = self.start()
         self.expect_record([self.foot.id])
         self.expect_bar_as_own_title(self.foot, self.xterm, "Editor" + TEXT)
@@ -371,7 +388,7 @@ class Serving(SwayScenario):
 
     def test_sigterm_and_a_second_launch_give_the_base_format_back(self):
         self.foot.focus()
-        plain = self.sway.bar(self.foot.id)
+        plain = self.plain_bar(self.foot, self.xterm)
         for stop in ("signal", "launch", "--stop"):
             with self.subTest(stop=stop):
                 proc = self.start()
@@ -389,7 +406,7 @@ class Serving(SwayScenario):
         """One launch from the session, one without XDG_RUNTIME_DIR, with its own TMPDIR and sway's socket
         spelled another way: a second launch stops the first, and --stop finds a copy either way."""
         self.foot.focus()
-        plain = self.sway.bar(self.foot.id)
+        plain = self.plain_bar(self.foot, self.xterm)
         envs = {"session": self.tavrel_env, "bare": self.bare_env()}
         for first, second, stop in (("session", "bare", None), ("bare", "session", None),
                                     ("session", "bare", "--stop"), ("bare", "session", "--stop")):
@@ -410,7 +427,7 @@ class Serving(SwayScenario):
     def kill_9_case(self, crashed_env):
         """A copy started in crashed_env is killed; the next one, from the session, repairs."""
         self.foot.focus()
-        plain_foot = self.sway.bar(self.foot.id)
+        plain_foot = self.plain_bar(self.foot, self.xterm)
         proc = self.start(env=crashed_env)
         self.expect_record([self.foot.id])
         wait_for(lambda: self.sway.bar(self.foot.id) != plain_foot, what="the text in the bar")
@@ -434,7 +451,7 @@ class Serving(SwayScenario):
     def test_a_stop_gives_the_base_format_back_to_windows_out_of_sight(self):
         """The window carrying the text is out of sight when the copy stops: on a workspace not shown (the
         focus on an empty one), or in the scratchpad while nothing is focused."""
-        plain = self.sway.bar(self.foot.id)
+        plain = self.plain_bar(self.foot, self.xterm)
         for case, hide, show in (
                 ("another workspace", ["workspace 2"], ["workspace 1"]),
                 ("scratchpad", ["[con_id=%d] move scratchpad" % self.foot.id, "workspace 2"],
@@ -461,7 +478,7 @@ class Serving(SwayScenario):
             f.write("Secret\n")
         self.foot.rename("Secret notes")
         self.foot.focus()
-        plain = self.sway.bar(self.foot.id)
+        plain = self.plain_bar(self.foot, self.xterm)
         proc = self.start()
         self.xterm.focus()
         self.expect_record([self.xterm.id])
