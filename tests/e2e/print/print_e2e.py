@@ -31,6 +31,9 @@ UPOWER = "org.freedesktop.UPower"
 BATTERY, LINE_POWER = 2, 1
 CHARGING, DISCHARGING, FULLY_CHARGED = 1, 2, 4
 QUIET = 2.0  # how long "no line while nothing changes" is watched
+# A line of 4 MiB a second, far more than a pipe holds: the tick and ";", repeated.
+BIG_LINES = ("VAR s: String; BEGIN s := IntToStr(GetTickCont) + ';';"
+             " WHILE Length(s) < 4194304 DO s := s + s; result := s; END.")
 
 
 class Launch:
@@ -202,10 +205,26 @@ class PrintWithUPower(dbusmock.DBusTestCase):
         launch.proc.stdout.close()
         self.assertEqual(launch.finish(), (0, ""))
 
-    def test_a_closed_pipe_ends_it_at_the_next_line_too(self):
-        """The pipe closes while a script writes a line a second."""
-        launch = self.start("--print", self.script("result := IntToStr(GetTickCont);"))
+    def test_a_stalled_reader_never_holds_up_its_end(self):
+        """Lines of 4 MiB a second fill the pipe while nothing reads it: a stop signal still ends tavrel at once,
+        and so does the reader closing its end while a line is half written."""
+        for end in ("signal", "close"):
+            launch = self.start("--print", self.script(BIG_LINES))
+            self.assertIsNotNone(launch.line())
+            time.sleep(2.5)
+            if end == "signal":
+                launch.proc.send_signal(signal.SIGTERM)
+            else:
+                launch.proc.stdout.close()
+            self.assertEqual(launch.finish(timeout=10), (0, ""), end)
+
+    def test_a_pipe_closed_while_the_script_runs_ends_it_quietly(self):
+        """The reader goes while the script is in the middle of a run, so the next line meets a closed pipe
+        before any wait could notice it."""
+        launch = self.start("--print", self.script("Sleep(3000); result := IntToStr(GetTickCont);"))
         self.assertIsNotNone(launch.line())
+        # The next run begins a second after the line and sleeps for three.
+        time.sleep(2.5)
         launch.proc.stdout.close()
         self.assertEqual(launch.finish(), (0, ""))
 
@@ -243,9 +262,7 @@ class PrintWithUPower(dbusmock.DBusTestCase):
 
     def test_a_stalled_reader_gets_whole_lines_and_then_the_latest(self):
         """Lines of 4 MiB a second, far more than a pipe holds; the reader stalls for several of them."""
-        launch = self.start("--print", self.script(
-            "VAR s: String; BEGIN s := IntToStr(GetTickCont) + ';';"
-            " WHILE Length(s) < 4194304 DO s := s + s; result := s; END."))
+        launch = self.start("--print", self.script(BIG_LINES))
         # Read as they come for a while first, so that the allocator has grown to what a cycle needs.
         first = None
         deadline = time.monotonic() + 4
