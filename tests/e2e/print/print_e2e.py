@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of `tavrel --print`: the real tavrel writes the text for a status bar while
 python3-dbusmock's upower template on a private system bus changes the power state. No display at all:
-DISPLAY is unset in every launch.
+DISPLAY is unset in every launch. Beside them, one scenario with a copy serving a private Xvfb's titles.
 
-Usage: print_e2e.py --tavrel PATH [unittest arguments]
+Usage: print_e2e.py --tavrel PATH --window PATH [unittest arguments]
        print_e2e.py --list
 Runs under a Python 3 that has the dbus and dbusmock modules (Debian's python3-dbusmock).
 """
@@ -302,6 +302,27 @@ class PrintWithUPower(dbusmock.DBusTestCase):
         return 0
 
 
+class PrintBesideATitle(harness.Scenario):
+    """A copy serves the titles of a private Xvfb with openbox, reading the harness's power-supply folder."""
+
+    def test_runs_beside_a_running_copy_and_neither_stops_the_other(self):
+        editor, title_copy = self.spliced("Editor", "  - AC 87% Charging")
+        # On the same display: a launch that took or asked for the claim would stop the copy.
+        bar = Launch(["--print"], self.env(), self.tmp)
+        self.addCleanup(bar.close)
+        self.assertEqual(bar.line(), "  - AC 87% Charging")
+        self.set_power(online=0, status="Discharging", capacity=50)
+        self.assertEqual(bar.line(), "  - DC 50%")
+        self.expect_title(editor, "Editor  - DC 50%")
+        self.assertIsNone(title_copy.poll())
+        # A second launch stops the copy, not the bar.
+        self.stop_with_second_launch(title_copy)
+        self.assertEqual(editor.title(), "Editor")
+        self.assertIsNone(bar.proc.poll())
+        bar.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(bar.finish(), (0, ""))
+
+
 def main():
     module = sys.modules["__main__"]
     if sys.argv[1:] == ["--list"]:
@@ -309,8 +330,9 @@ def main():
         return
     parser = argparse.ArgumentParser()
     parser.add_argument("--tavrel", required=True)
+    parser.add_argument("--window", required=True)
     args, rest = parser.parse_known_args()
-    harness.Programs.tavrel = args.tavrel
+    harness.Programs.tavrel, harness.Programs.window = args.tavrel, args.window
     unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2)
 
 
