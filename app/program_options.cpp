@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include <algorithm>
 #include <array>
 
 #include "messages/messages.h"
@@ -25,6 +26,18 @@ std::optional<ProgramOption> FindProgramOption(const std::vector<std::string>& a
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::string> ArgumentsWithoutOption(const std::vector<std::string>& arguments, ProgramOption option) {
+  std::vector<std::string> rest = arguments;
+  for (auto it = rest.begin(); it != rest.end(); ++it) {
+    const auto row = std::find_if(kRows.begin(), kRows.end(), [&](const ProgramOptionRow& r) { return r.word == *it; });
+    if (row != kRows.end() && row->option == option) {
+      rest.erase(it);
+      break;
+    }
+  }
+  return rest;
 }
 
 std::string UsageText(const std::string& exclusion_list_path) {

@@ -14,6 +14,7 @@
 #include "app/battery_status.h"
 #include "app/command_line.h"
 #include "app/error_text.h"
+#include "app/print_loop.h"
 #include "app/program_options.h"
 #include "app/refresh_loop.h"
 #include "caption/title_overlay.h"
@@ -68,7 +69,8 @@ class PolledStopRequest {
 };
 
 // --help and --version answer without touching anything; --stop is a stop launch that never starts
-// the overlay, and says when there is nothing to stop.
+// the overlay, and says when there is nothing to stop; --print writes the text for a status bar and
+// leaves the shared block alone.
 int Run(const std::vector<std::string>& arguments) {
   const std::optional<ProgramOption> option = FindProgramOption(arguments);
   if (option == ProgramOption::Help) {
@@ -78,6 +80,10 @@ int Run(const std::vector<std::string>& arguments) {
   if (option == ProgramOption::Version) {
     Print(VersionLine(kProgramName) + "\n");
     return 0;
+  }
+  if (option == ProgramOption::Print || option == ProgramOption::PrintJson) {
+    return RunPrintMode(ArgumentsWithoutOption(arguments, *option),
+                        option == ProgramOption::PrintJson ? PrintFormat::kJson : PrintFormat::kPlain, kProgramName);
   }
   try {
     const std::optional<std::string> display = platform::CurrentDisplayIdentity();

@@ -8,10 +8,15 @@
 // of 100 ms nanosleeps: its wake-ups per second, and tavrel's CPU time as a share of the bare loop's.
 // After the idle time the window rewrites its own title a number of times, each a while after the last,
 // and the time until tavrel's text is back in it is taken (median and worst, in milliseconds).
+// The print cases measure `tavrel --print` in the same way, with no display at all and its standard output a
+// pipe that the bench reads: the text it writes for a status bar costs what the title costs while nothing
+// changes.
 // TAVREL_IDLE_SECONDS sets the measuring time (default 60); TAVREL_IDLE_ARGUMENT, when set, is passed to
 // tavrel (an interval such as 1000) instead of running it with its defaults; TAVREL_IDLE_PROGRAM measures
 // another build of tavrel.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,15 +117,31 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 enum class PowerFrom { kSysfs, kUPower };
+enum class Shown { kInTitle, kPrinted };
 
-void BM_IdleCost(benchmark::State& state, PowerFrom power) {
+// The first line tavrel --print writes to fd, within a few seconds; empty when none came.
+std::string FirstLine(int fd) {
+  std::string line;
+  pollfd ready{fd, POLLIN, 0};
+  char c = 0;
+  while (::poll(&ready, 1, 10000) == 1 && ::read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+void BM_IdleCost(benchmark::State& state, PowerFrom power, Shown shown_where) {
   const char* seconds_text = std::getenv("TAVREL_IDLE_SECONDS");
   const int seconds = seconds_text ? std::atoi(seconds_text) : 60;
+  const bool printed = shown_where == Shown::kPrinted;
 
-  PrivateXServer x(PrivateXServer::WindowManager::kOpenbox);
-  XTestClient client(x.Display());
-  xcb_window_t editor = client.ShowWindow("Editor");
-  client.Activate(editor);
+  std::unique_ptr<PrivateXServer> x;
+  std::unique_ptr<XTestClient> client;
+  xcb_window_t editor = 0;
+  if (!printed) {
+    x = std::make_unique<PrivateXServer>(PrivateXServer::WindowManager::kOpenbox);
+    client = std::make_unique<XTestClient>(x->Display());
+    editor = client->ShowWindow("Editor");
+    client->Activate(editor);
+  }
 
   std::string pattern = (fs::temp_directory_path() / "tavrel-idle-XXXXXX").string();
   fs::path work = ::mkdtemp(pattern.data());
@@ -132,9 +153,9 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   fs::create_directories(work / "run");
   fs::permissions(work / "run", fs::perms::owner_all, fs::perm_options::replace);
 
-  std::vector<std::string> env_text{"DISPLAY=" + x.Display(), "HOME=" + work.string(),
-                                    "XDG_CONFIG_HOME=" + (work / "config").string(),
+  std::vector<std::string> env_text{"HOME=" + work.string(), "XDG_CONFIG_HOME=" + (work / "config").string(),
                                     "XDG_RUNTIME_DIR=" + (work / "run").string()};
+  if (!printed) env_text.push_back("DISPLAY=" + x->Display());
   // UPower reporting what the folder holds: on mains, charging at 87 %.
   std::unique_ptr<PrivateSystemBus> bus;
   std::unique_ptr<UPowerMock> upower;
@@ -158,16 +179,27 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   env.push_back(nullptr);
   std::string program = std::getenv("TAVREL_IDLE_PROGRAM") ? std::getenv("TAVREL_IDLE_PROGRAM") : TAVREL_PROGRAM;
   std::string argument = std::getenv("TAVREL_IDLE_ARGUMENT") ? std::getenv("TAVREL_IDLE_ARGUMENT") : "";
+  std::string print_option = "--print";
   std::vector<char*> argv{program.data()};
+  if (printed) argv.push_back(print_option.data());
   if (!argument.empty()) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // The status bar's end of the pipe: read once for the first line, then left unread, as a bar does
+  // while nothing changes.
+  int out[2] = {-1, -1};
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (printed && ::pipe2(out, O_CLOEXEC) == 0) ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (out[1] >= 0) ::close(out[1]);
+  if (spawned != 0) {
     state.SkipWithError("tavrel could not be started");
     return;
   }
-  bool shown = tavrel::testing::WaitUntil([&] {
-    auto title = client.GetProperty(editor, "_NET_WM_NAME");
+  bool shown = printed ? FirstLine(out[0]) == "  - AC 87% Charging" : tavrel::testing::WaitUntil([&] {
+    auto title = client->GetProperty(editor, "_NET_WM_NAME");
     return title && title->value == "Editor  - AC 87% Charging";
   });
   if (!shown) state.SkipWithError("the text did not appear");
@@ -206,6 +238,13 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   state.counters["Private_KiB"] = static_cast<double>(SmapsKib(pid, {"Private_Clean", "Private_Dirty"}));
   ::kill(bare, SIGKILL);
   ::waitpid(bare, nullptr, 0);
+  if (printed) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    ::close(out[0]);
+    fs::remove_all(work);
+    return;
+  }
 
   // The window rewrites its own title; the time until the text is back, read as fast as the server
   // answers.
@@ -216,9 +255,9 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
     const std::string own = "Editor " + std::to_string(i);
     const std::string wanted = own + "  - AC 87% Charging";
     const auto rewritten = std::chrono::steady_clock::now();
-    client.SetTitle(editor, own, XTestClient::TitleKind::kNetWmName);
+    client->SetTitle(editor, own, XTestClient::TitleKind::kNetWmName);
     for (;;) {
-      const auto title = client.GetProperty(editor, "_NET_WM_NAME");
+      const auto title = client->GetProperty(editor, "_NET_WM_NAME");
       const double waited =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rewritten).count();
       if ((title && title->value == wanted) || waited > 5000) {
@@ -235,8 +274,22 @@ void BM_IdleCost(benchmark::State& state, PowerFrom power) {
   ::waitpid(pid, nullptr, 0);
   fs::remove_all(work);
 }
-BENCHMARK_CAPTURE(BM_IdleCost, sysfs, PowerFrom::kSysfs)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_IdleCost, upower, PowerFrom::kUPower)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, sysfs, PowerFrom::kSysfs, Shown::kInTitle)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, upower, PowerFrom::kUPower, Shown::kInTitle)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, print_sysfs, PowerFrom::kSysfs, Shown::kPrinted)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_IdleCost, print_upower, PowerFrom::kUPower, Shown::kPrinted)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

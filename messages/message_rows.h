@@ -91,6 +91,18 @@ TAVREL_MESSAGE(SharedMemoryFolderOpenToOthers, "%s: open to other users", "%s: o
 TAVREL_MESSAGE(TavrelUsage, kTavrelUsageOriginal, kTavrelUsageEnglish)
 TAVREL_MESSAGE(TavrelNotRunning, "tavrel は実行されていません", "tavrel is not running")
 TAVREL_MESSAGE(ProgramVersion, "%s %s", "%s %s")
+// --print=json: the tooltip, the power state in words, with the charge (the second word) and the time
+// left or until full (the second word, made by PrintHoursMinutes from hours and minutes) where known.
+TAVREL_MESSAGE(PrintStateNoBattery, "バッテリーなし", "No battery")
+TAVREL_MESSAGE(PrintStateUnknown, "電源の状態は不明です", "Power state unknown")
+TAVREL_MESSAGE(PrintStateCharging, "充電中", "Charging")
+TAVREL_MESSAGE(PrintStateCritical, "バッテリー駆動、残りわずか", "On battery, critically low")
+TAVREL_MESSAGE(PrintStateDischarging, "バッテリー駆動", "On battery")
+TAVREL_MESSAGE(PrintStateFull, "AC電源、充電していません", "On mains power, not charging")
+TAVREL_MESSAGE(PrintWithPercent, "%s (%s%)", "%s (%s%)")
+TAVREL_MESSAGE(PrintTimeLeft, "%s、残り%s", "%s, %s left")
+TAVREL_MESSAGE(PrintTimeToFull, "%s、満充電まで%s", "%s, %s until full")
+TAVREL_MESSAGE(PrintHoursMinutes, "%s時間%s分", "%s h %s min")
 // The default caption text, "  - AC 100% Charging": the program's own output, the same in every language.
 TAVREL_MESSAGE(CaptionLead, "  - ", "  - ")
 TAVREL_MESSAGE(CaptionAcLine, "AC ", "AC ")

@@ -7,6 +7,7 @@ namespace tavrel::messages {
 // The first word is the exclusion list's path.
 inline constexpr std::string_view kTavrelUsageOriginal =
     "使い方: tavrel [スクリプト] [間隔]\n"
+    "        tavrel --print | --print=json [スクリプト] [間隔]\n"
     "        tavrel --stop | --help | --version\n"
     "\n"
     "最前面のウィンドウのタイトルの末尾に電源の状態を表示します。実行中にもう一度\n"
@@ -19,12 +20,17 @@ inline constexpr std::string_view kTavrelUsageOriginal =
     "除外リスト: %s\n"
     "  この中の空でない行をタイトルに含むウィンドウには触れません。\n"
     "\n"
-    "  --stop     このディスプレイで実行中の tavrel を終了させます\n"
-    "  --help     この説明を表示して終了します\n"
-    "  --version  バージョンを表示して終了します\n";
+    "  --print       テキストをタイトルではなく標準出力に書きます (ステータスバー用)。\n"
+    "                変わるたびに1行。ウィンドウにもディスプレイにも触れず、実行中の\n"
+    "                tavrel と並んで動きます。SIGTERM か読み手が閉じると終了します\n"
+    "  --print=json  同じく、1行に1つの JSON: text, tooltip, class, percentage\n"
+    "  --stop        このディスプレイで実行中の tavrel を終了させます\n"
+    "  --help        この説明を表示して終了します\n"
+    "  --version     バージョンを表示して終了します\n";
 
 inline constexpr std::string_view kTavrelUsageEnglish =
     "Usage: tavrel [SCRIPT] [INTERVAL]\n"
+    "       tavrel --print | --print=json [SCRIPT] [INTERVAL]\n"
     "       tavrel --stop | --help | --version\n"
     "\n"
     "Shows the power state at the end of the foreground window's title. Starting tavrel\n"
@@ -38,9 +44,13 @@ inline constexpr std::string_view kTavrelUsageEnglish =
     "Exclusion list: %s\n"
     "  A window whose title contains any non-empty line of it is never touched.\n"
     "\n"
-    "  --stop     stop the copy running on this display\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n";
+    "  --print       write the text to standard output instead of a title, for a status\n"
+    "                bar: one line each time it changes. Touches no window and no display\n"
+    "                and runs beside a running copy; ends on SIGTERM or when the reader goes\n"
+    "  --print=json  the same, one JSON object a line: text, tooltip, class, percentage\n"
+    "  --stop        stop the copy running on this display\n"
+    "  --help        print this text and exit\n"
+    "  --version     print the version and exit\n";
 
 inline constexpr std::string_view kDialogUsage =
     "Usage:\n"

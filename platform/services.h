@@ -45,4 +45,9 @@ struct Services {
 // The services of the system the program was built for.
 Services CreateServices();
 
+// The same for a program that serves no window and writes to its standard output: desktop is null and
+// nothing of a desktop is opened or watched; the wait ends as a stop when the standard output's reader
+// goes away, where the system tells (a closed pipe on Linux).
+Services CreateWindowlessServices();
+
 }  // namespace tavrel::platform

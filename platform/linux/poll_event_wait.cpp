@@ -39,9 +39,13 @@ class X11WindowChanges final : public WindowChangeSource {
 }  // namespace
 
 PollEventWait::PollEventWait(X11Desktop& desktop, PowerChangeWatch* power)
-    : x11_changes_(std::make_unique<X11WindowChanges>(desktop)), desktop_(*x11_changes_), power_(power) {}
+    : x11_changes_(std::make_unique<X11WindowChanges>(desktop)), desktop_(x11_changes_.get()), power_(power) {}
 
-PollEventWait::PollEventWait(WindowChangeSource& desktop, PowerChangeWatch* power) : desktop_(desktop), power_(power) {}
+PollEventWait::PollEventWait(WindowChangeSource& desktop, PowerChangeWatch* power)
+    : desktop_(&desktop), power_(power) {}
+
+PollEventWait::PollEventWait(PowerChangeWatch* power, int output_fd)
+    : desktop_(nullptr), power_(power), output_fd_(output_fd) {}
 
 Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
   const bool endless = milliseconds == kWaitWithoutEnd;
@@ -51,7 +55,7 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
     Wakening woke;
     woke.stop = StopSignalReceived();
     // Events may wait in the connection's queue already, read there by an earlier request.
-    woke.windows_changed = desktop_.TakeWindowChanges();
+    woke.windows_changed = desktop_ != nullptr && desktop_->TakeWindowChanges();
     if (!woke.TimedOut()) return woke;
 
     const std::int64_t left = endless ? -1 : std::max<std::int64_t>(end - MonotonicMs(), 0);
@@ -63,7 +67,9 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
     fds[kStopSlot] = {StopSignalFd(), POLLIN, 0};
     fds[kLookSlot] = {LookSignalFd(), POLLIN, 0};
     fds[kClaimSlot] = {ClaimFd(), POLLIN, 0};
-    fds[kDisplaySlot] = {desktop_.ConnectionFd(), POLLIN, 0};
+    // The output is asked for nothing: poll reports its error and hang-up (a pipe whose reader closed) all
+    // the same, and a terminal's input never wakes the wait.
+    fds[kDisplaySlot] = desktop_ != nullptr ? pollfd{desktop_->ConnectionFd(), POLLIN, 0} : pollfd{output_fd_, 0, 0};
     fds[kPowerSlot] = {power.fd, power.events, 0};  // poll skips a negative descriptor
     const int ready = ::poll(
         fds, kSlots, power_deadline ? power.timeout_ms : static_cast<int>(std::min<std::int64_t>(left, kLongestPoll)));
@@ -74,6 +80,7 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
       TakeLookSignals();
       woke.stop = StopRequested();
     }
+    if (desktop_ == nullptr && fds[kDisplaySlot].revents != 0) woke.stop = true;
     if (power.fd >= 0 && (fds[kPowerSlot].revents != 0 || (ready == 0 && power_deadline))) {
       woke.power_changed = power_->ProcessPowerChanges();
     }
@@ -83,7 +90,7 @@ Wakening PollEventWait::Wait(std::uint32_t milliseconds) {
   }
 }
 
-bool PollEventWait::ReportsWindowChanges() { return desktop_.ReportsWindowChanges(); }
+bool PollEventWait::ReportsWindowChanges() { return desktop_ == nullptr || desktop_->ReportsWindowChanges(); }
 
 bool PollEventWait::ReportsPowerAndStopRequests() {
   return power_ != nullptr && power_->WatchRequest().fd >= 0 && LookSignalFd() >= 0;

@@ -3,6 +3,8 @@
 // collation through ICU and the locale's code page.
 #include "platform/services.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/linux/code_page.h"
@@ -19,6 +21,17 @@
 #include "platform/linux/xwayland_desktop.h"
 
 namespace tavrel::platform {
+namespace {
+
+// What every program gets whatever it serves.
+void AddCommonServices(Services& services) {
+  services.clock = std::make_unique<PosixClock>();
+  services.processes = std::make_unique<PosixProcessLauncher>();
+  services.dialogs = std::make_unique<DialogClient>();
+  services.collator = std::make_unique<IcuCollator>(services.code_page);
+}
+
+}  // namespace
 
 Services CreateServices() {
   Services services;
@@ -42,10 +55,17 @@ Services CreateServices() {
     }
   }
   services.power = std::move(power);
-  services.clock = std::make_unique<PosixClock>();
-  services.processes = std::make_unique<PosixProcessLauncher>();
-  services.dialogs = std::make_unique<DialogClient>();
-  services.collator = std::make_unique<IcuCollator>(services.code_page);
+  AddCommonServices(services);
+  return services;
+}
+
+Services CreateWindowlessServices() {
+  Services services;
+  services.code_page = SystemCodePage();
+  auto power = CreatePowerSource();
+  services.events = std::make_unique<PollEventWait>(power.get(), STDOUT_FILENO);
+  services.power = std::move(power);
+  AddCommonServices(services);
   return services;
 }
 

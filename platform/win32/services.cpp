@@ -24,4 +24,11 @@ Services CreateServices() {
   return services;
 }
 
+Services CreateWindowlessServices() {
+  Services services = CreateServices();
+  services.events = std::make_unique<Win32EventWait>(/*watch_windows=*/false);
+  services.desktop.reset();
+  return services;
+}
+
 }  // namespace tavrel::platform

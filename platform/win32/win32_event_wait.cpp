@@ -17,7 +17,8 @@ void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG chi
 
 }  // namespace
 
-Win32EventWait::Win32EventWait() : timer_(::CreateWaitableTimerA(nullptr, TRUE, nullptr)) {}
+Win32EventWait::Win32EventWait(bool watch_windows)
+    : timer_(::CreateWaitableTimerA(nullptr, TRUE, nullptr)), hook_tried_(!watch_windows) {}
 
 Win32EventWait::~Win32EventWait() {
   if (foreground_hook_ != nullptr) ::UnhookWinEvent(foreground_hook_);

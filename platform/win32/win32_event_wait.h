@@ -10,7 +10,8 @@ namespace tavrel::platform {
 
 class Win32EventWait final : public EventWait {
  public:
-  Win32EventWait();
+  // watch_windows false: no hooks, the wait ends on the stop and the timer alone.
+  explicit Win32EventWait(bool watch_windows = true);
   // Removes the hooks.
   ~Win32EventWait() override;
   Win32EventWait(const Win32EventWait&) = delete;
@@ -28,7 +29,7 @@ class Win32EventWait final : public EventWait {
   UniqueHandle timer_;
   HWINEVENTHOOK foreground_hook_ = nullptr;
   HWINEVENTHOOK name_hook_ = nullptr;
-  bool hook_tried_ = false;
+  bool hook_tried_ = false;  // true from the start when the windows are not watched
 };
 
 }  // namespace tavrel::platform

@@ -18,6 +18,9 @@ TEST(ProgramOptionsTest, OnlyTheExactWordsAreOptions) {
       {{"--help"}, ProgramOption::Help},
       {{"--version"}, ProgramOption::Version},
       {{"--stop"}, ProgramOption::Stop},
+      {{"--print"}, ProgramOption::Print},
+      {{"--print=json"}, ProgramOption::PrintJson},
+      {{"battery.krv", "--print=json", "500"}, ProgramOption::PrintJson},
       // Wherever it stands; the first one answers.
       {{"battery.krv", "500", "--version"}, ProgramOption::Version},
       {{"--stop", "--help"}, ProgramOption::Stop},
@@ -30,6 +33,9 @@ TEST(ProgramOptionsTest, OnlyTheExactWordsAreOptions) {
       {{" --stop"}, std::nullopt},
       {{"--stop "}, std::nullopt},
       {{"--stopp"}, std::nullopt},
+      {{"--print=JSON"}, std::nullopt},
+      {{"--print=plain"}, std::nullopt},
+      {{"--print="}, std::nullopt},
       {{"--"}, std::nullopt},
       {{"--quit", "500"}, std::nullopt},
       {{""}, std::nullopt},
@@ -39,6 +45,16 @@ TEST(ProgramOptionsTest, OnlyTheExactWordsAreOptions) {
     for (const std::string& arg : c.args) shown += "[" + arg + "]";
     EXPECT_EQ(FindProgramOption(c.args), c.expected) << shown;
   }
+}
+
+// The option's word is no interval and no script: the rules read what is left, the last argument included.
+TEST(ProgramOptionsTest, TheOptionsWordLeavesTheArgumentsOnce) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(ArgumentsWithoutOption({"battery.krv", "500", "--print"}, ProgramOption::Print),
+            (Args{"battery.krv", "500"}));
+  EXPECT_EQ(ArgumentsWithoutOption({"--print=json", "--print", "500"}, ProgramOption::PrintJson),
+            (Args{"--print", "500"}));
+  EXPECT_EQ(ArgumentsWithoutOption({"--print", "--print"}, ProgramOption::Print), (Args{"--print"}));
 }
 
 TEST(ProgramOptionsTest, UsageNamesEveryOptionAndTheExclusionListInBothLanguages) {
