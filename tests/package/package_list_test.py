@@ -54,6 +54,7 @@ LIBRARIES = {
     "ICU": "libicu-dev",
     "PkgConfig": "pkg-config",
     "Python3": "python3",
+    "Threads": "libc6-dev",
     "benchmark": "libbenchmark-dev",
     "gtk+-3.0": "libgtk-3-dev",
     "libsystemd": "libsystemd-dev",
