@@ -10,6 +10,7 @@
 
 #include "script/error_place.h"
 #include "script/korvo.h"
+#include "script/statement_scanner.h"
 #include "script/trim.h"
 #include "script/type_name.h"
 
@@ -156,7 +157,7 @@ void TKorvo::RunMainBlock(std::string_view program) {
     if (last_end < 0) ThrowScriptAt(program.data() + block_start, MessageId::MissingEnd, "Block");
     block = block.substr(block_start, static_cast<std::size_t>(last_end) - block_start);
   }
-  RunStatementsPart(block);
+  RunStatementsPart(TText(block));
 }
 
 // VarGroup -> Name {"," Name} ":" ("INTEGER"|"REAL"|"STRING") ";"

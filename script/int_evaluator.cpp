@@ -105,10 +105,10 @@ int TKorvo::ExprType(const TKRVParser& P) const {
 }
 
 std::int64_t TKorvo::EvalInteger(std::string_view Text) {
-  return RunHostText(Text, [&] { return EvalIntegerPart(Text); });
+  return RunHostText(Text, [&] { return EvalIntegerPart(TText(Text)); });
 }
 
-std::int64_t TKorvo::EvalIntegerPart(std::string_view Text) {
+std::int64_t TKorvo::EvalIntegerPart(const TText& Text) {
   return EvalExpressionPart<&TKorvo::AnyTypeRelation>(*this, Text);
 }
 

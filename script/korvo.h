@@ -143,10 +143,10 @@ class TKorvo {
 
   // The evaluators and the statement executor over a part of the text being run: Text is a view into
   // it, so an error raised inside is marked with its spot there.
-  std::int64_t EvalIntegerPart(std::string_view Text);
-  double EvalRealPart(std::string_view Text);
-  std::string EvalStringPart(std::string_view Text);
-  void RunStatementsPart(std::string_view Text);
+  std::int64_t EvalIntegerPart(const TText& Text);
+  double EvalRealPart(const TText& Text);
+  std::string EvalStringPart(const TText& Text);
+  void RunStatementsPart(const TText& Text);
   // Runs Run over a text of the host's; an error leaving it is placed in Text.
   template <class TRun>
   auto RunHostText(std::string_view Text, TRun Run) -> decltype(Run());
@@ -201,10 +201,10 @@ class TKorvo {
   void BindArguments(TKRVParser& P, TPrototype& Proto);
 
   // CASE: whether a label list holds the selector.
-  bool MatchCaseLabels(std::string_view Labels, std::int64_t Selector);
+  bool MatchCaseLabels(const TText& Labels, std::int64_t Selector);
 
   // Statements.
-  void RunStatement(std::string_view Text);
+  void RunStatement(const TText& Text);
   // RunStatement on the statement's parser.
   void RunStatementAt(TKRVParser& P);
   // RunStatements on a list split beforehand, for loop bodies that run many times.
