@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/error_place.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
 #include "script/statement_scanner.h"
 #include "script/trim.h"
@@ -119,6 +120,17 @@ void TKorvo::RunProgram() {
   // The program text lives here for the whole run; every text the run cuts out of it is a view into it,
   // so an error's spot is a byte of it, and the spot becomes a place in Source before the text goes.
   const std::string program = PrepareSource(FSource);
+  // The forms read from the program live as long as its text, and no longer.
+  struct TFormsScope {
+    TKorvo& K;
+    ~TFormsScope() {
+      K.FForms.reset();
+      K.FProgram = {};
+    }
+  } const forms_scope{*this};
+  FProgram = program;
+  FForms = std::make_unique<TKeptForms>();
+  FForms->Generation = FVarList.Generation() + FProcList.Generation() + FFuncList.Generation();
   try {
     RunMainBlock(program);
   } catch (EKorvoBase& e) {

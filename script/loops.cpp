@@ -39,10 +39,13 @@ void TKorvo::RunFor(TKRVParser& P) {
   if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "for");
   P.Next();
   const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(end_text));
-  // The statements may be views into bodyText, which therefore lives as long as they do.
   const TText body_text = ReadBranchText(P, false);
-  const std::vector<TText> body = SplitStatements(body_text);
+  RunCounted(*var, start, stop, down, SplitStatements(body_text));
+}
 
+void TKorvo::RunCounted(TVarRecord& Var, std::uint32_t start, std::uint32_t stop, bool down,
+                        const std::vector<TText>& body) {
+  TVarRecord* var = &Var;
   const auto signed_start = static_cast<std::int32_t>(start);
   const auto signed_stop = static_cast<std::int32_t>(stop);
   if (down ? signed_stop <= signed_start : signed_stop >= signed_start) {

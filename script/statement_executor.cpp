@@ -5,6 +5,7 @@
 
 #include "platform/message_pump.h"
 #include "script/cut_at_nul.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
 #include "script/statement_scanner.h"
 
@@ -15,7 +16,13 @@ void TKorvo::RunStatements(std::string_view Text) {
   RunHostText(Text, [&] { RunStatementsPart(TText(Text)); });
 }
 
-void TKorvo::RunStatementsPart(const TText& Text) { RunSplitStatements(SplitStatements(Text)); }
+void TKorvo::RunStatementsPart(const TText& Text) {
+  if (const std::vector<TText>* list = KeptSplit(Text)) {
+    RunSplitStatements(*list);
+    return;
+  }
+  RunSplitStatements(SplitStatements(Text));
+}
 
 // Splitting is text work alone, so a loop splits its body once; everything else happens per run.
 void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
@@ -32,6 +39,15 @@ void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
 
 // Statement -> Call | Variable ":=" Expression | KeywordStatement | ";"
 void TKorvo::RunStatement(const TText& Text) {
+  if (const TStatementForm* form = KeptStatement(Text)) {
+    try {
+      RunForm(*form);
+    } catch (EKorvoBase& e) {
+      e.MarkSpot(form->Start);
+      throw;
+    }
+    return;
+  }
   TKRVParser P(Text.View(), Text.Blanks());
   // An error that names no token of its own (a keyword's, a procedure's, nesting too deep) is placed
   // at the start of the statement.
