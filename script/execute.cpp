@@ -129,8 +129,6 @@ void TKorvo::RunProgram() {
     }
   } const forms_scope{*this};
   FProgram = program;
-  FForms = std::make_unique<TKeptForms>();
-  FForms->Generation = FVarList.Generation() + FProcList.Generation() + FFuncList.Generation();
   try {
     RunMainBlock(program);
   } catch (EKorvoBase& e) {

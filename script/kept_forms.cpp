@@ -171,9 +171,15 @@ class TIntCompiler {
 }  // namespace
 
 bool TKorvo::KeepsForms(const TText& Text) {
-  if (!FKeepForms || FForms == nullptr || Text.Blanks() != 0) return false;
-  const char* at = Text.View().data();
-  if (at < FProgram.data() || at + Text.View().size() > FProgram.data() + FProgram.size()) return false;
+  if (!FKeepForms || FLoops == 0 || FProgram.data() == nullptr || Text.Blanks() != 0) return false;
+  // Compared as addresses: the text may lie in the program text or in a text of the host's.
+  const auto at = reinterpret_cast<std::uintptr_t>(Text.View().data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(FProgram.data());
+  if (at < begin || at - begin + Text.View().size() > FProgram.size()) return false;
+  if (FForms == nullptr) {
+    FForms = std::make_unique<TKeptForms>();
+    FForms->Generation = FVarList.Generation() + FProcList.Generation() + FFuncList.Generation();
+  }
   const std::uint64_t generation = FVarList.Generation() + FProcList.Generation() + FFuncList.Generation();
   if (generation != FForms->Generation) {
     for (auto& [key, form] : FForms->Statements) {
@@ -350,25 +356,30 @@ void TKorvo::RunForm(const TStatementForm& Form) {
       return;
     }
     case TFormKind::For: {
+      const TLoopScope loop(*this);
       RunStatementsPart(Form.A);
       const auto start = static_cast<std::uint32_t>(Form.Var->IntValue);
       const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(Form.B));
       RunCounted(*Form.Var, start, stop, Form.Down, Form.Body);
       return;
     }
-    case TFormKind::While:
+    case TFormKind::While: {
+      const TLoopScope loop(*this);
       while (EvalIntegerPart(Form.A) != 0) {
         if (!RunLoopBody(Form.Body)) break;
       }
       EndLoop();
       return;
-    case TFormKind::Repeat:
+    }
+    case TFormKind::Repeat: {
+      const TLoopScope loop(*this);
       for (;;) {
         if (!RunLoopBody(Form.Body)) break;
         if (EvalIntegerPart(Form.A) != 0) break;
       }
       EndLoop();
       return;
+    }
     case TFormKind::Case: {
       const std::int64_t selector = EvalIntegerPart(Form.A);
       bool matched = false;

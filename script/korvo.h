@@ -128,6 +128,14 @@ class TKorvo {
   // the next turn of a loop; on by default. Off, every text is read again each time it runs; the results
   // are the same either way, which tests compare.
   void SetKeptForms(bool Keep) { FKeepForms = Keep; }
+  // Counts one running loop for as long as it lives.
+  struct TLoopScope {
+    explicit TLoopScope(TKorvo& K) : FK(K) { ++FK.FLoops; }
+    ~TLoopScope() { --FK.FLoops; }
+    TLoopScope(const TLoopScope&) = delete;
+    TLoopScope& operator=(const TLoopScope&) = delete;
+    TKorvo& FK;
+  };
   // Throws ERunCancelled when the host asks for the run to end.
   void ThrowIfCancelled() const {
     if (FServices.Cancelled && FServices.Cancelled()) throw ERunCancelled();
@@ -268,6 +276,8 @@ class TKorvo {
   bool FRunning = false;
   // What this run keeps of FProgram, its program text, and whether it keeps anything.
   bool FKeepForms = true;
+  // Loops running: only a text read again pays for being kept.
+  int FLoops = 0;
   std::string_view FProgram;
   std::unique_ptr<TKeptForms> FForms;
 };

@@ -24,6 +24,7 @@ void TKorvo::EndLoop() {
 
 // For -> "FOR" Variable ":=" Start ("TO"|"DOWNTO") End "DO" Branch
 void TKorvo::RunFor(TKRVParser& P) {
+  const TLoopScope loop(*this);
   P.Next();
   TVarRecord* var = FVarList.Lookup(P.Token());
   if (var == nullptr || var->VarType != vtInteger || var->ReadOnly) ThrowScript(MessageId::Syntax, "for");
@@ -65,6 +66,7 @@ void TKorvo::RunCounted(TVarRecord& Var, std::uint32_t start, std::uint32_t stop
 
 // While -> "WHILE" Condition "DO" Branch
 void TKorvo::RunWhile(TKRVParser& P) {
+  const TLoopScope loop(*this);
   P.Next();
   const TText condition = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "while");
@@ -79,6 +81,7 @@ void TKorvo::RunWhile(TKRVParser& P) {
 
 // Repeat -> "REPEAT" StatementList "UNTIL" Condition
 void TKorvo::RunRepeat(TKRVParser& P) {
+  const TLoopScope loop(*this);
   const TText body_text = ReadBranchText(P, true);
   const std::vector<TText> body = SplitStatements(body_text);
   P.Accept("UNTIL");
