@@ -54,16 +54,16 @@ bool TIntProgram::Run(std::int64_t& Result) const {
   std::size_t top = 0;
   for (const TStep& step : Steps) {
     switch (step.Op) {
-      case opConst:
+      case OpConst:
         stack[top++] = step.Value;
         continue;
-      case opVar:
+      case OpVar:
         stack[top++] = *step.Var;
         continue;
-      case opNot:
+      case OpNot:
         stack[top - 1] = ~stack[top - 1];
         continue;
-      case opNeg:
+      case OpNeg:
         stack[top - 1] = Wrap(0 - static_cast<U64>(stack[top - 1]));
         continue;
       default:
@@ -72,54 +72,54 @@ bool TIntProgram::Run(std::int64_t& Result) const {
     const std::int64_t w = stack[--top];
     std::int64_t& v = stack[top - 1];
     switch (step.Op) {
-      case opAdd:
+      case OpAdd:
         v = Wrap(static_cast<U64>(v) + static_cast<U64>(w));
         break;
-      case opSub:
+      case OpSub:
         v = Wrap(static_cast<U64>(v) - static_cast<U64>(w));
         break;
-      case opOr:
+      case OpOr:
         v |= w;
         break;
-      case opXor:
+      case OpXor:
         v ^= w;
         break;
-      case opMul:
+      case OpMul:
         v = Wrap(static_cast<U64>(v) * static_cast<U64>(w));
         break;
-      case opDiv:
+      case OpDiv:
         if (w == 0) return false;
         v = w == -1 ? Wrap(0 - static_cast<U64>(v)) : v / w;
         break;
-      case opMod:
+      case OpMod:
         if (w == 0) return false;
         v = w == -1 ? 0 : v % w;
         break;
-      case opAnd:
+      case OpAnd:
         v &= w;
         break;
-      case opShl:
+      case OpShl:
         v = Wrap(Shift(static_cast<U64>(v), w, true));
         break;
-      case opShr:
+      case OpShr:
         v = Wrap(Shift(static_cast<U64>(v), w, false));
         break;
-      case opEqual:
+      case OpEqual:
         v = Truth(v == w);
         break;
-      case opNotEqual:
+      case OpNotEqual:
         v = Truth(v != w);
         break;
-      case opLess:
+      case OpLess:
         v = Truth(v < w);
         break;
-      case opLessEqual:
+      case OpLessEqual:
         v = Truth(v <= w);
         break;
-      case opGreater:
+      case OpGreater:
         v = Truth(v > w);
         break;
-      case opGreaterEqual:
+      case OpGreaterEqual:
         v = Truth(v >= w);
         break;
       default:

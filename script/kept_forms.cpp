@@ -37,9 +37,9 @@ class TIntCompiler {
 
   bool Emit(TIntProgram::TOp Op, std::int64_t Value = 0, const std::int64_t* Var = nullptr) {
     FOut.Steps.push_back({Op, Value, Var});
-    if (Op == TIntProgram::opConst || Op == TIntProgram::opVar) {
+    if (Op == TIntProgram::OpConst || Op == TIntProgram::OpVar) {
       if (++FStack > static_cast<int>(TIntProgram::kMaxStack)) return false;
-    } else if (Op != TIntProgram::opNot && Op != TIntProgram::opNeg) {
+    } else if (Op != TIntProgram::OpNot && Op != TIntProgram::OpNeg) {
       --FStack;
     }
     return true;
@@ -72,8 +72,8 @@ class TIntCompiler {
     for (TRelation relation; (relation = AcceptRelation(FP)) != TRelation::None;) {
       if (!Sum()) return false;
       static constexpr TIntProgram::TOp kOps[] = {
-          TIntProgram::opEqual,     TIntProgram::opEqual,   TIntProgram::opNotEqual,    TIntProgram::opLess,
-          TIntProgram::opLessEqual, TIntProgram::opGreater, TIntProgram::opGreaterEqual};
+          TIntProgram::OpEqual,     TIntProgram::OpEqual,   TIntProgram::OpNotEqual,    TIntProgram::OpLess,
+          TIntProgram::OpLessEqual, TIntProgram::OpGreater, TIntProgram::OpGreaterEqual};
       if (!Emit(kOps[static_cast<int>(relation)])) return false;
     }
     return true;
@@ -85,13 +85,13 @@ class TIntCompiler {
       if (FP.Kind() != tkSymbol && FP.Kind() != tkIdent) return true;
       TIntProgram::TOp op;
       if (FP.Accept("+")) {
-        op = TIntProgram::opAdd;
+        op = TIntProgram::OpAdd;
       } else if (FP.Accept("-")) {
-        op = TIntProgram::opSub;
+        op = TIntProgram::OpSub;
       } else if (FP.Accept("or")) {
-        op = TIntProgram::opOr;
+        op = TIntProgram::OpOr;
       } else if (FP.Accept("xor")) {
-        op = TIntProgram::opXor;
+        op = TIntProgram::OpXor;
       } else {
         return true;
       }
@@ -101,7 +101,7 @@ class TIntCompiler {
 
   bool Term() {
     if (FP.Kind() == tkIdent && FP.Accept("not")) {
-      if (!Factor() || !Emit(TIntProgram::opNot)) return false;
+      if (!Factor() || !Emit(TIntProgram::OpNot)) return false;
     } else if (!Factor()) {
       return false;
     }
@@ -109,17 +109,17 @@ class TIntCompiler {
       if (FP.Kind() != tkSymbol && FP.Kind() != tkIdent) return true;
       TIntProgram::TOp op;
       if (FP.Accept("*")) {
-        op = TIntProgram::opMul;
+        op = TIntProgram::OpMul;
       } else if (FP.Accept("div")) {
-        op = TIntProgram::opDiv;
+        op = TIntProgram::OpDiv;
       } else if (FP.Accept("mod")) {
-        op = TIntProgram::opMod;
+        op = TIntProgram::OpMod;
       } else if (FP.Accept("and")) {
-        op = TIntProgram::opAnd;
+        op = TIntProgram::OpAnd;
       } else if (FP.Accept("shl")) {
-        op = TIntProgram::opShl;
+        op = TIntProgram::OpShl;
       } else if (FP.Accept("shr")) {
-        op = TIntProgram::opShr;
+        op = TIntProgram::OpShr;
       } else {
         return true;
       }
@@ -141,7 +141,7 @@ class TIntCompiler {
       return true;
     }
     if (FP.Accept("-")) {
-      if (!Deeper() || !Term() || !Emit(TIntProgram::opNeg)) return false;
+      if (!Deeper() || !Term() || !Emit(TIntProgram::OpNeg)) return false;
       --FDepth;
       return true;
     }
@@ -152,13 +152,13 @@ class TIntCompiler {
     if (FP.Kind() == tkInteger) {
       const std::int64_t v = TextToInt(FP.Token(), 0);
       FP.Next();
-      return Emit(TIntProgram::opConst, v);
+      return Emit(TIntProgram::OpConst, v);
     }
     if (FP.Kind() != tkIdent) return false;
     const TVarRecord* var = FVars.Lookup(FP.Token());
     if (var == nullptr || var->VarType != vtInteger || var->IsObject) return false;
     FP.Next();
-    return Emit(TIntProgram::opVar, 0, &var->IntValue);
+    return Emit(TIntProgram::OpVar, 0, &var->IntValue);
   }
 
   TKRVParser& FP;
