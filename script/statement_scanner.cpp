@@ -89,11 +89,11 @@ TText RestOfText(const TKRVParser& P) {
 
 std::vector<TText> SplitStatements(const TText& Source) {
   std::vector<TText> list;
-  const std::string_view Text = Source.View();
-  TKRVParser P(Text, Source.Blanks());
+  const std::string_view text = Source.View();
+  TKRVParser P(text, Source.Blanks());
   int depth = 0;
   while (!IsEnd(P)) {
-    TTokenText acc(Text);
+    TTokenText acc(text);
     for (TWord word = Classify(P.Token()); !IsEnd(P) && !(depth == 0 && word == TWord::Semicolon);
          word = Classify(P.Token())) {
       depth += Step(word);
@@ -175,10 +175,10 @@ TText ReadArgumentText(TKRVParser& P) {
 
 // LabelList -> Item {"," Item}, Item -> Expression [".." Expression]
 bool AnyCaseLabelText(const TText& Source, const std::function<bool(const TText&, const TText&)>& Test) {
-  const std::string_view Labels = Source.View();
-  TKRVParser P(Labels, Source.Blanks());
+  const std::string_view labels = Source.View();
+  TKRVParser P(labels, Source.Blanks());
   while (!IsEnd(P)) {
-    TTokenText built(Labels);
+    TTokenText built(labels);
     int paren = 0;
     do {
       if (P.Token() == "(") ++paren;
