@@ -4,17 +4,31 @@
 
 namespace korvo {
 
+std::size_t Utf8CharLength(std::string_view Text, std::size_t At) {
+  const auto lead = static_cast<unsigned char>(Text[At]);
+  const std::size_t n = tavrel::platform::CharLength(tavrel::platform::CodePage::Utf8, lead);
+  if (n == 1) return lead < 0x80 ? 1 : 0;
+  if (At + n > Text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(Text[At + i]) & 0xC0) != 0x80) return 0;
+  }
+  const auto second = static_cast<unsigned char>(Text[At + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
+  return n;
+}
+
 std::uint32_t ColumnAt(std::string_view Line, std::size_t Offset, tavrel::platform::CodePage CodePage) {
   Offset = std::min(Offset, Line.size());
   std::uint32_t column = 1;
-  if (CodePage == tavrel::platform::CodePage::Utf8) {
-    for (std::size_t i = 0; i < Offset; ++i) {
-      if ((static_cast<unsigned char>(Line[i]) & 0xC0) != 0x80) ++column;
-    }
-    return column;
+  const bool utf8 = CodePage == tavrel::platform::CodePage::Utf8;
+  for (std::size_t i = 0; i < Offset; ++column) {
+    const std::size_t n =
+        utf8 ? Utf8CharLength(Line, i) : tavrel::platform::CharLength(CodePage, static_cast<unsigned char>(Line[i]));
+    i += n == 0 ? 1 : n;
   }
-  for (std::size_t i = 0; i < Offset; ++column)
-    i += tavrel::platform::CharLength(CodePage, static_cast<unsigned char>(Line[i]));
   return column;
 }
 

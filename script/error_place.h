@@ -11,8 +11,13 @@
 
 namespace korvo {
 
-// The 1-based column of the byte at Offset of Line: one more than the characters before it. UTF-8
-// counts the bytes that start a character; the other code pages walk their characters.
+// The length of the valid UTF-8 sequence at Text[At], 0 when none starts there (a stray continuation
+// byte, a sequence cut short, an overlong form, a surrogate, a value past U+10FFFF).
+std::size_t Utf8CharLength(std::string_view Text, std::size_t At);
+
+// The 1-based column of the byte at Offset of Line: one more than the characters before it, counted as
+// they are shown. In UTF-8 each valid sequence is one character and each byte that starts none is one
+// more (it is shown as U+FFFD); the other code pages walk their characters.
 std::uint32_t ColumnAt(std::string_view Line, std::size_t Offset, tavrel::platform::CodePage CodePage);
 
 // The place of the byte at Offset of Text, its lines ending at CR LF, a lone CR or a lone LF.

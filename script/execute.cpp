@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "script/error_place.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
+#include "script/statement_scanner.h"
 #include "script/trim.h"
 #include "script/type_name.h"
 
@@ -118,6 +120,15 @@ void TKorvo::RunProgram() {
   // The program text lives here for the whole run; every text the run cuts out of it is a view into it,
   // so an error's spot is a byte of it, and the spot becomes a place in Source before the text goes.
   const std::string program = PrepareSource(FSource);
+  // The forms read from the program live as long as its text, and no longer.
+  struct TFormsScope {
+    TKorvo& K;
+    ~TFormsScope() {
+      K.FForms.reset();
+      K.FProgram = {};
+    }
+  } const forms_scope{*this};
+  FProgram = program;
   try {
     RunMainBlock(program);
   } catch (EKorvoBase& e) {
@@ -156,7 +167,7 @@ void TKorvo::RunMainBlock(std::string_view program) {
     if (last_end < 0) ThrowScriptAt(program.data() + block_start, MessageId::MissingEnd, "Block");
     block = block.substr(block_start, static_cast<std::size_t>(last_end) - block_start);
   }
-  RunStatementsPart(block);
+  RunStatementsPart(TText(block));
 }
 
 // VarGroup -> Name {"," Name} ":" ("INTEGER"|"REAL"|"STRING") ";"

@@ -7,6 +7,7 @@
 
 #include "script/digits.h"
 #include "script/expression_part.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
 #include "script/real_math.h"
 #include "script/relation.h"
@@ -47,6 +48,87 @@ std::int64_t Mod(std::int64_t v, std::int64_t w, const char* Op) {
 }
 
 }  // namespace
+
+bool TIntProgram::Run(std::int64_t& Result) const {
+  std::int64_t stack[kMaxStack];
+  std::size_t top = 0;
+  for (const TStep& step : Steps) {
+    switch (step.Op) {
+      case OpConst:
+        stack[top++] = step.Value;
+        continue;
+      case OpVar:
+        stack[top++] = *step.Var;
+        continue;
+      case OpNot:
+        stack[top - 1] = ~stack[top - 1];
+        continue;
+      case OpNeg:
+        stack[top - 1] = Wrap(0 - static_cast<U64>(stack[top - 1]));
+        continue;
+      default:
+        break;
+    }
+    const std::int64_t w = stack[--top];
+    std::int64_t& v = stack[top - 1];
+    switch (step.Op) {
+      case OpAdd:
+        v = Wrap(static_cast<U64>(v) + static_cast<U64>(w));
+        break;
+      case OpSub:
+        v = Wrap(static_cast<U64>(v) - static_cast<U64>(w));
+        break;
+      case OpOr:
+        v |= w;
+        break;
+      case OpXor:
+        v ^= w;
+        break;
+      case OpMul:
+        v = Wrap(static_cast<U64>(v) * static_cast<U64>(w));
+        break;
+      case OpDiv:
+        if (w == 0) return false;
+        v = w == -1 ? Wrap(0 - static_cast<U64>(v)) : v / w;
+        break;
+      case OpMod:
+        if (w == 0) return false;
+        v = w == -1 ? 0 : v % w;
+        break;
+      case OpAnd:
+        v &= w;
+        break;
+      case OpShl:
+        v = Wrap(Shift(static_cast<U64>(v), w, true));
+        break;
+      case OpShr:
+        v = Wrap(Shift(static_cast<U64>(v), w, false));
+        break;
+      case OpEqual:
+        v = Truth(v == w);
+        break;
+      case OpNotEqual:
+        v = Truth(v != w);
+        break;
+      case OpLess:
+        v = Truth(v < w);
+        break;
+      case OpLessEqual:
+        v = Truth(v <= w);
+        break;
+      case OpGreater:
+        v = Truth(v > w);
+        break;
+      case OpGreaterEqual:
+        v = Truth(v >= w);
+        break;
+      default:
+        break;
+    }
+  }
+  Result = stack[0];
+  return true;
+}
 
 // Text -> {" "} ["-"|"+"] (("$"|"0x"|"0X") hexdigit {hexdigit} | digit {digit})
 std::int64_t TextToInt(std::string_view Text, std::int64_t Default) {
@@ -105,10 +187,15 @@ int TKorvo::ExprType(const TKRVParser& P) const {
 }
 
 std::int64_t TKorvo::EvalInteger(std::string_view Text) {
-  return RunHostText(Text, [&] { return EvalIntegerPart(Text); });
+  return RunHostText(Text, [&] { return EvalIntegerPart(TText(Text)); });
 }
 
-std::int64_t TKorvo::EvalIntegerPart(std::string_view Text) {
+std::int64_t TKorvo::EvalIntegerPart(const TText& Text) {
+  if (const TIntProgram* program = KeptInteger(Text)) {
+    std::int64_t value = 0;
+    // The text path's nesting: its own level and the program's, within the limit.
+    if (FNesting + 1 + program->Depth <= kMaxNesting && program->Run(value)) return value;
+  }
   return EvalExpressionPart<&TKorvo::AnyTypeRelation>(*this, Text);
 }
 

@@ -4,6 +4,7 @@
 // calls Execute as often as it likes. Statements and expressions run straight from their text.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ class Clock;
 namespace korvo {
 
 class TText;
+class TIntProgram;
+struct TStatementForm;
+class TKeptForms;
 // The lines of a list property: Define, Source, DeclarePrototype.
 using TStrings = std::vector<std::string>;
 
@@ -120,6 +124,18 @@ class TKorvo {
   const TRoutineList& ProcList() const { return FProcList; }
   const TRoutineList& FuncList() const { return FFuncList; }
   const TKorvoServices& Services() const { return FServices; }
+  // Whether Execute keeps what it has read (statement lists, statement forms, compiled expressions) for
+  // the next turn of a loop; on by default. Off, every text is read again each time it runs; the results
+  // are the same either way, which tests compare.
+  void SetKeptForms(bool Keep) { FKeepForms = Keep; }
+  // Counts one running loop for as long as it lives.
+  struct TLoopScope {
+    explicit TLoopScope(TKorvo& K) : FK(K) { ++FK.FLoops; }
+    ~TLoopScope() { --FK.FLoops; }
+    TLoopScope(const TLoopScope&) = delete;
+    TLoopScope& operator=(const TLoopScope&) = delete;
+    TKorvo& FK;
+  };
   // Throws ERunCancelled when the host asks for the run to end.
   void ThrowIfCancelled() const {
     if (FServices.Cancelled && FServices.Cancelled()) throw ERunCancelled();
@@ -143,10 +159,10 @@ class TKorvo {
 
   // The evaluators and the statement executor over a part of the text being run: Text is a view into
   // it, so an error raised inside is marked with its spot there.
-  std::int64_t EvalIntegerPart(std::string_view Text);
-  double EvalRealPart(std::string_view Text);
-  std::string EvalStringPart(std::string_view Text);
-  void RunStatementsPart(std::string_view Text);
+  std::int64_t EvalIntegerPart(const TText& Text);
+  double EvalRealPart(const TText& Text);
+  std::string EvalStringPart(const TText& Text);
+  void RunStatementsPart(const TText& Text);
   // Runs Run over a text of the host's; an error leaving it is placed in Text.
   template <class TRun>
   auto RunHostText(std::string_view Text, TRun Run) -> decltype(Run());
@@ -201,10 +217,10 @@ class TKorvo {
   void BindArguments(TKRVParser& P, TPrototype& Proto);
 
   // CASE: whether a label list holds the selector.
-  bool MatchCaseLabels(std::string_view Labels, std::int64_t Selector);
+  bool MatchCaseLabels(const TText& Labels, std::int64_t Selector);
 
   // Statements.
-  void RunStatement(std::string_view Text);
+  void RunStatement(const TText& Text);
   // RunStatement on the statement's parser.
   void RunStatementAt(TKRVParser& P);
   // RunStatements on a list split beforehand, for loop bodies that run many times.
@@ -217,6 +233,17 @@ class TKorvo {
   void RunWhile(TKRVParser& P);
   void RunRepeat(TKRVParser& P);
   bool RunLoopBody(const std::vector<TText>& Body);
+  // The turns of a FOR loop from start to stop, counted in 32 bits, and its end.
+  void RunCounted(TVarRecord& Var, std::uint32_t start, std::uint32_t stop, bool down, const std::vector<TText>& body);
+
+  // Kept forms (script/kept_forms.cpp): whether Text is a piece of the program text this run keeps
+  // forms for, and the forms themselves, built on first use; nullptr where the text path runs.
+  bool KeepsForms(const TText& Text);
+  const std::vector<TText>* KeptSplit(const TText& Text);
+  const TIntProgram* KeptInteger(const TText& Text);
+  const TStatementForm* KeptStatement(const TText& Text);
+  std::unique_ptr<TStatementForm> ReadStatementForm(const TText& Text);
+  void RunForm(const TStatementForm& Form);
   void EndLoop();
 
   TVarRecord& AddHostVar(std::string_view Name, bool ReadOnly, bool IsObject, std::int32_t Index, std::uint8_t VarType);
@@ -247,6 +274,12 @@ class TKorvo {
   int FNesting = 0;
   // Set while Execute runs; a nested Execute from a host event is refused.
   bool FRunning = false;
+  // What this run keeps of FProgram, its program text, and whether it keeps anything.
+  bool FKeepForms = true;
+  // Loops running: only a text read again pays for being kept.
+  int FLoops = 0;
+  std::string_view FProgram;
+  std::unique_ptr<TKeptForms> FForms;
 };
 
 // Counts one level of nesting for as long as it lives; throws MessageId::TooDeep past kMaxNesting.

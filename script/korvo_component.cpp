@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "script/cut_at_nul.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
 
 namespace korvo {

@@ -27,14 +27,17 @@ bool IsHexDigit(char c) { return HasClass(c, kHex); }
 
 }  // namespace
 
-TKRVParser::TKRVParser(std::string_view text) : FOrigin(text.data()), FLength(text.size()) {
+TKRVParser::TKRVParser(std::string_view text, std::uint32_t blanks)
+    : FOrigin(text.data()), FBlanks(blanks), FLength(text.size()) {
+  const std::size_t size = text.size() + blanks;
   char* copy = FShort;
-  if (text.size() >= sizeof FShort) {
-    FBuffer.reset(new char[text.size() + 1]);
+  if (size >= sizeof FShort) {
+    FBuffer.reset(new char[size + 1]);
     copy = FBuffer.get();
   }
   if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
+  std::memset(copy + text.size(), ' ', blanks);
+  copy[size] = '\0';
   FText = copy;
   FCursor = FTokenStart = copy;
   Next();
@@ -74,6 +77,7 @@ void TKRVParser::ScanNumber() {
 }
 
 TTokenKind TKRVParser::Next() {
+  FOpen = false;
   SkipBlanks();
   FTokenStart = FCursor;
   const char c = *FCursor;
@@ -95,6 +99,7 @@ TTokenKind TKRVParser::Next() {
     case '\'':
       FKind = tkString;
       ++FCursor;
+      FOpen = true;
       while (*FCursor != '\0') {
         if (*FCursor == '\'') {
           if (FCursor[1] == '\'') {
@@ -102,11 +107,12 @@ TTokenKind TKRVParser::Next() {
             continue;
           }
           ++FCursor;
+          FOpen = false;
           break;
         }
         ++FCursor;
       }
-      break;
+      return FKind;
     case '$':
       FKind = tkInteger;
       ++FCursor;

@@ -28,7 +28,11 @@ enum TTokenKind : std::uint8_t {
 // it into the text a run started from: the text must outlive the parser.
 class TKRVParser {
  public:
-  explicit TKRVParser(std::string_view text);
+  // Blanks: how many blanks follow the text when it is read. A text cut out of another and rebuilt
+  // token by token, each token followed by a blank, reads like the piece it was cut from, except for a
+  // string literal that no quote closes: that one runs to the end of the text it is read from, so it
+  // takes the blanks the rebuilding added behind it.
+  explicit TKRVParser(std::string_view text, std::uint32_t blanks = 0);
   TKRVParser(const TKRVParser&) = delete;
   TKRVParser& operator=(const TKRVParser&) = delete;
 
@@ -49,12 +53,22 @@ class TKRVParser {
     Next();
     return true;
   }
+  // The blanks read after the text (see the constructor).
+  std::uint32_t Blanks() const { return FBlanks; }
+  // True when the current token is a string literal that no quote closed: it runs to the end of the
+  // text, the blanks after it included.
+  bool OpenLiteral() const { return FOpen; }
   // 0-based offset of the current token in the text given to the constructor.
   std::int64_t TokenPos() const { return FTokenStart - FText; }
   // The text given to the constructor itself, not the copy (up to its length, embedded NULs included).
   std::string_view Text() const { return {FOrigin, FLength}; }
   // Where the current token starts in the text given to the constructor.
-  const char* Spot() const { return FOrigin != nullptr ? FOrigin + (FTokenStart - FText) : nullptr; }
+  // A spot in the blanks after the text is its end.
+  const char* Spot() const {
+    if (FOrigin == nullptr) return nullptr;
+    const auto at = static_cast<std::size_t>(FTokenStart - FText);
+    return FOrigin + (at < FLength ? at : FLength);
+  }
 
  private:
   void SkipBlanks();
@@ -70,6 +84,8 @@ class TKRVParser {
   const char* FCursor;
   const char* FTokenStart;
   TTokenKind FKind = tkEOF;
+  bool FOpen = false;
+  std::uint32_t FBlanks = 0;
   std::size_t FLength;
 };
 

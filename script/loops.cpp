@@ -24,6 +24,7 @@ void TKorvo::EndLoop() {
 
 // For -> "FOR" Variable ":=" Start ("TO"|"DOWNTO") End "DO" Branch
 void TKorvo::RunFor(TKRVParser& P) {
+  const TLoopScope loop(*this);
   P.Next();
   TVarRecord* var = FVarList.Lookup(P.Token());
   if (var == nullptr || var->VarType != vtInteger || var->ReadOnly) ThrowScript(MessageId::Syntax, "for");
@@ -32,17 +33,20 @@ void TKorvo::RunFor(TKRVParser& P) {
   const bool down = !P.Is("TO");
   P.Next();
   // The initial assignment is an ordinary statement, write event of a host object included.
-  RunStatementsPart(header.View());
+  RunStatementsPart(header);
   // Counting is done in 32 bits; the count is fixed here, before the first iteration.
   const auto start = static_cast<std::uint32_t>(var->IntValue);
   const TText end_text = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "for");
   P.Next();
-  const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(end_text.View()));
-  // The statements may be views into bodyText, which therefore lives as long as they do.
+  const auto stop = static_cast<std::uint32_t>(EvalIntegerPart(end_text));
   const TText body_text = ReadBranchText(P, false);
-  const std::vector<TText> body = SplitStatements(body_text.View());
+  RunCounted(*var, start, stop, down, SplitStatements(body_text));
+}
 
+void TKorvo::RunCounted(TVarRecord& Var, std::uint32_t start, std::uint32_t stop, bool down,
+                        const std::vector<TText>& body) {
+  TVarRecord* var = &Var;
   const auto signed_start = static_cast<std::int32_t>(start);
   const auto signed_stop = static_cast<std::int32_t>(stop);
   if (down ? signed_stop <= signed_start : signed_stop >= signed_start) {
@@ -62,13 +66,14 @@ void TKorvo::RunFor(TKRVParser& P) {
 
 // While -> "WHILE" Condition "DO" Branch
 void TKorvo::RunWhile(TKRVParser& P) {
+  const TLoopScope loop(*this);
   P.Next();
   const TText condition = ReadUntilText(P, {"DO"});
   if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "while");
   P.Next();
   const TText body_text = ReadBranchText(P, false);
-  const std::vector<TText> body = SplitStatements(body_text.View());
-  while (EvalIntegerPart(condition.View()) != 0) {
+  const std::vector<TText> body = SplitStatements(body_text);
+  while (EvalIntegerPart(condition) != 0) {
     if (!RunLoopBody(body)) break;
   }
   EndLoop();
@@ -76,14 +81,15 @@ void TKorvo::RunWhile(TKRVParser& P) {
 
 // Repeat -> "REPEAT" StatementList "UNTIL" Condition
 void TKorvo::RunRepeat(TKRVParser& P) {
+  const TLoopScope loop(*this);
   const TText body_text = ReadBranchText(P, true);
-  const std::vector<TText> body = SplitStatements(body_text.View());
+  const std::vector<TText> body = SplitStatements(body_text);
   P.Accept("UNTIL");
   const TText condition = ReadUntilText(P, {";"});
   P.Next();
   for (;;) {
     if (!RunLoopBody(body)) break;
-    if (EvalIntegerPart(condition.View()) != 0) break;
+    if (EvalIntegerPart(condition) != 0) break;
   }
   EndLoop();
 }

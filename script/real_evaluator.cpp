@@ -114,10 +114,10 @@ bool TextToReal(std::string_view Text, double& Value) {
 }
 
 double TKorvo::EvalReal(std::string_view Text) {
-  return RunHostText(Text, [&] { return EvalRealPart(Text); });
+  return RunHostText(Text, [&] { return EvalRealPart(TText(Text)); });
 }
 
-double TKorvo::EvalRealPart(std::string_view Text) { return EvalExpressionPart<&TKorvo::RealRelation>(*this, Text); }
+double TKorvo::EvalRealPart(const TText& Text) { return EvalExpressionPart<&TKorvo::RealRelation>(*this, Text); }
 
 // RealRelation -> RealSum {("=" | "<>" | "<" | "<=" | ">" | ">=") RealSum}
 double TKorvo::RealRelation(TKRVParser& P) {

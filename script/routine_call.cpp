@@ -41,9 +41,10 @@ class TArgumentScope {
   TPrototype& FProto;
 };
 
-// The "(" that opens and the ")" that closes an argument list.
+// The "(" that opens and the ")" that closes an argument list; an error names the token found instead,
+// whether the call stands in an expression or is a statement of its own.
 void ExpectBracket(TKRVParser& p, std::string_view bracket) {
-  if (p.Token() != bracket) ThrowScript(MessageId::Syntax, p.Token());
+  if (p.Token() != bracket) ThrowScriptAt(p.Spot(), MessageId::Syntax, p.Token());
   p.Next();
 }
 
@@ -97,7 +98,7 @@ void TKorvo::BindArguments(TKRVParser& P, TPrototype& Proto) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     // Evaluated by a parser of its own.
-    const std::string_view text = ReadArgument(P);
+    const TText text = ReadArgumentText(P);
     switch (Proto.Params[i].Record.ParamType) {
       case vtInteger:
         values[i].Int = EvalIntegerPart(text);

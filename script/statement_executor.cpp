@@ -5,6 +5,7 @@
 
 #include "platform/message_pump.h"
 #include "script/cut_at_nul.h"
+#include "script/kept_forms.h"
 #include "script/korvo.h"
 #include "script/statement_scanner.h"
 
@@ -12,10 +13,16 @@ namespace korvo {
 
 // StatementList -> [Statement] {";" [Statement]}
 void TKorvo::RunStatements(std::string_view Text) {
-  RunHostText(Text, [&] { RunStatementsPart(Text); });
+  RunHostText(Text, [&] { RunStatementsPart(TText(Text)); });
 }
 
-void TKorvo::RunStatementsPart(std::string_view Text) { RunSplitStatements(SplitStatements(Text)); }
+void TKorvo::RunStatementsPart(const TText& Text) {
+  if (const std::vector<TText>* list = KeptSplit(Text)) {
+    RunSplitStatements(*list);
+    return;
+  }
+  RunSplitStatements(SplitStatements(Text));
+}
 
 // Splitting is text work alone, so a loop splits its body once; everything else happens per run.
 void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
@@ -25,14 +32,23 @@ void TKorvo::RunSplitStatements(const std::vector<TText>& List) {
   ThrowIfCancelled();
   for (const TText& statement : List) {
     if (FBreak || FContinue || FExit) return;
-    RunStatement(statement.View());
+    RunStatement(statement);
     ThrowIfCancelled();
   }
 }
 
 // Statement -> Call | Variable ":=" Expression | KeywordStatement | ";"
-void TKorvo::RunStatement(std::string_view Text) {
-  TKRVParser P(Text);
+void TKorvo::RunStatement(const TText& Text) {
+  if (const TStatementForm* form = KeptStatement(Text)) {
+    try {
+      RunForm(*form);
+    } catch (EKorvoBase& e) {
+      e.MarkSpot(form->Start);
+      throw;
+    }
+    return;
+  }
+  TKRVParser P(Text.View(), Text.Blanks());
   // An error that names no token of its own (a keyword's, a procedure's, nesting too deep) is placed
   // at the start of the statement.
   const char* start = P.Spot();
@@ -122,7 +138,7 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
   P.Next();
   if (P.Token() != ":=") ThrowScriptAt(P.Spot(), MessageId::Syntax, P.Token());
   P.Next();
-  const std::string_view expression = P.Text().substr(static_cast<std::size_t>(P.TokenPos()));
+  const TText expression = RestOfText(P);
   // The old value goes only once the new one has been computed.
   switch (Var.VarType) {
     case vtInteger: {
@@ -178,7 +194,7 @@ void TKorvo::Assign(TKRVParser& P, TVarRecord& Var) {
 // Compound -> "BEGIN" StatementList ["END"] [";"]
 void TKorvo::RunCompound(TKRVParser& P) {
   const TText body = ReadBranchText(P, false);
-  RunStatementsPart(body.View());
+  RunStatementsPart(body);
   P.Accept("END");
   if (P.Token() == ";") P.Next();
 }
@@ -191,11 +207,11 @@ void TKorvo::RunIf(TKRVParser& P) {
   if (P.Kind() == tkEOF) ThrowScript(MessageId::Syntax, "if");
   const TText then_text = ReadBranchText(P, false);
   P.Accept("END");
-  const bool truth = EvalIntegerPart(condition.View()) != 0;
-  if (truth) RunStatementsPart(then_text.View());
+  const bool truth = EvalIntegerPart(condition) != 0;
+  if (truth) RunStatementsPart(then_text);
   if (P.Accept("ELSE")) {
     const TText else_text = ReadBranchText(P, false);
-    if (!truth) RunStatementsPart(else_text.View());
+    if (!truth) RunStatementsPart(else_text);
   }
   P.Accept("END");
   if (P.Token() == ";") P.Next();
@@ -208,15 +224,15 @@ void TKorvo::RunCase(TKRVParser& P) {
   const TText selector_text = ReadUntilText(P, {"OF"});
   if (P.Kind() == tkEOF) ThrowScript(MessageId::MissingOf, "case");
   P.Next();
-  const std::int64_t selector = EvalIntegerPart(selector_text.View());
+  const std::int64_t selector = EvalIntegerPart(selector_text);
   for (;;) {
     const TText labels = ReadUntilText(P, {":"});
     if (P.Token() != ":") ThrowScript(MessageId::BadExpression, "case");
     P.Next();
     const TText branch = ReadBranchText(P, false);
     // Every branch is tested; each one whose labels match runs.
-    if (MatchCaseLabels(labels.View(), selector)) {
-      RunStatementsPart(branch.View());
+    if (MatchCaseLabels(labels, selector)) {
+      RunStatementsPart(branch);
       matched = true;
     }
     P.Accept("END");
@@ -225,17 +241,17 @@ void TKorvo::RunCase(TKRVParser& P) {
   }
   if (P.Is("ELSE")) {
     const TText else_text = ReadBranchText(P, false);
-    if (!matched) RunStatementsPart(else_text.View());
+    if (!matched) RunStatementsPart(else_text);
   }
   if (!P.Is("END")) ThrowScript(MessageId::MissingEnd, "case");
   P.Next();
   if (P.Token() == ";") P.Next();
 }
 
-bool TKorvo::MatchCaseLabels(std::string_view Labels, std::int64_t Selector) {
-  return AnyCaseLabel(Labels, [this, Selector](std::string_view lo, std::string_view hi) {
+bool TKorvo::MatchCaseLabels(const TText& Labels, std::int64_t Selector) {
+  return AnyCaseLabelText(Labels, [this, Selector](const TText& lo, const TText& hi) {
     const std::int64_t low = EvalIntegerPart(lo);
-    if (lo.data() == hi.data()) return low == Selector;
+    if (&lo == &hi) return low == Selector;
     const std::int64_t high = EvalIntegerPart(hi);
     return low <= Selector && Selector <= high;
   });

@@ -1,5 +1,7 @@
 #include "script/statement_scanner.h"
 
+#include <algorithm>
+
 #include "script/ascii_case.h"
 
 namespace korvo {
@@ -9,6 +11,8 @@ bool IsEnd(const TKRVParser& P) { return P.Kind() == tkEOF; }
 
 // Builds a produced text: the stretch of Origin (the text P was made from) from the first token
 // added to the end of the last one, with the blank after it when one follows.
+// A text whose last token is a literal left open gets one blank more than P's text had: the blank the
+// rebuilding put behind that token.
 class TTokenText {
  public:
   explicit TTokenText(std::string_view Origin) : FOrigin(Origin) {}
@@ -17,18 +21,22 @@ class TTokenText {
     if (!FAny) FStart = start;
     FAny = true;
     FEnd = start + P.Token().size();
+    FBlanks = P.OpenLiteral() ? P.Blanks() + 1 : 0;
   }
   bool Empty() const { return !FAny; }
   TText Take() const {
     if (!FAny) return TText();
     const std::size_t end = FEnd < FOrigin.size() && FOrigin[FEnd] == ' ' ? FEnd + 1 : FEnd;
-    return TText(FOrigin.substr(FStart, end - FStart));
+    // A token in the blanks after the text (an open literal's, or the end reached there) ends it.
+    const std::size_t start = std::min(FStart, FOrigin.size());
+    return TText(FOrigin.substr(start, std::min(end, FOrigin.size()) - start), FBlanks);
   }
 
  private:
   std::string_view FOrigin;
   std::size_t FStart = 0;
   std::size_t FEnd = 0;
+  std::uint32_t FBlanks = 0;
   bool FAny = false;
 };
 
@@ -75,12 +83,17 @@ int Step(TWord Word) {
 int NestingStep(std::string_view Token) { return Step(Classify(Token)); }
 
 // StatementList -> [Statement] {";" [Statement]}, where ";" splits only at nesting depth 0
-std::vector<TText> SplitStatements(std::string_view Text) {
+TText RestOfText(const TKRVParser& P) {
+  return TText(P.Text().substr(std::min(static_cast<std::size_t>(P.TokenPos()), P.Text().size())), P.Blanks());
+}
+
+std::vector<TText> SplitStatements(const TText& Source) {
   std::vector<TText> list;
-  TKRVParser P(Text);
+  const std::string_view text = Source.View();
+  TKRVParser P(text, Source.Blanks());
   int depth = 0;
   while (!IsEnd(P)) {
-    TTokenText acc(Text);
+    TTokenText acc(text);
     for (TWord word = Classify(P.Token()); !IsEnd(P) && !(depth == 0 && word == TWord::Semicolon);
          word = Classify(P.Token())) {
       depth += Step(word);
@@ -139,9 +152,10 @@ TText ReadBranchText(TKRVParser& P, bool RepeatBody) {
 }
 
 // Argument -> {token} up to "," or ")" outside parentheses
-std::string_view ReadArgument(TKRVParser& P) {
+TText ReadArgumentText(TKRVParser& P) {
   const auto start = static_cast<std::size_t>(P.TokenPos());
   std::size_t end = start;
+  std::uint32_t blanks = 0;
   int paren = 0;
   for (; !IsEnd(P); P.Next()) {
     const std::string_view token = P.Token();
@@ -152,15 +166,19 @@ std::string_view ReadArgument(TKRVParser& P) {
       if (c == ')') --paren;
     }
     end = static_cast<std::size_t>(P.TokenPos()) + token.size();
+    blanks = P.OpenLiteral() ? P.Blanks() : 0;
   }
-  return P.Text().substr(start, end - start);
+  const std::string_view text = P.Text();
+  const std::size_t from = std::min(start, text.size());
+  return TText(text.substr(from, std::min(end, text.size()) - from), blanks);
 }
 
 // LabelList -> Item {"," Item}, Item -> Expression [".." Expression]
-bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_view, std::string_view)>& Test) {
-  TKRVParser P(Labels);
+bool AnyCaseLabelText(const TText& Source, const std::function<bool(const TText&, const TText&)>& Test) {
+  const std::string_view labels = Source.View();
+  TKRVParser P(labels, Source.Blanks());
   while (!IsEnd(P)) {
-    TTokenText built(Labels);
+    TTokenText built(labels);
     int paren = 0;
     do {
       if (P.Token() == "(") ++paren;
@@ -171,8 +189,10 @@ bool AnyCaseLabel(std::string_view Labels, const std::function<bool(std::string_
     const TText item = built.Take();
     const std::string_view text = item.View();
     const std::size_t range = text.find("..");
-    const bool hit =
-        range == std::string_view::npos ? Test(text, text) : Test(text.substr(0, range), text.substr(range + 2));
+    // The part after ".." runs to the item's end, an open literal's blanks included.
+    const bool hit = range == std::string_view::npos
+                         ? Test(item, item)
+                         : Test(TText(text.substr(0, range)), TText(text.substr(range + 2), item.Blanks()));
     if (hit) return true;
     P.Next();
   }

@@ -51,12 +51,10 @@ std::string DecodeStrLiteral(std::string_view TokenText) {
 }
 
 std::string TKorvo::EvalString(std::string_view Text) {
-  return RunHostText(Text, [&] { return EvalStringPart(Text); });
+  return RunHostText(Text, [&] { return EvalStringPart(TText(Text)); });
 }
 
-std::string TKorvo::EvalStringPart(std::string_view Text) {
-  return EvalExpressionPart<&TKorvo::StrRelation>(*this, Text);
-}
+std::string TKorvo::EvalStringPart(const TText& Text) { return EvalExpressionPart<&TKorvo::StrRelation>(*this, Text); }
 
 // StrRelation -> StrSum {("=" | "<>" | "<" | "<=" | ">" | ">=") StrSum}; bytes compare unsigned
 std::string TKorvo::StrRelation(TKRVParser& P) {

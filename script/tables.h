@@ -86,6 +86,7 @@ class TSortedTable {
   }
   // Adds name; the caller has made sure it is not there yet.
   Record& Add(std::string name, std::unique_ptr<Record> item) {
+    ++FGeneration;
     const std::uint32_t h = HashName(name);
     const auto at = static_cast<std::size_t>(LowerBound(name) - FEntries.begin());
     FEntries.insert(FEntries.begin() + static_cast<std::ptrdiff_t>(at), Entry{std::move(name), std::move(item), h});
@@ -101,10 +102,13 @@ class TSortedTable {
     return *FEntries[at].Item;
   }
   void Delete(std::size_t at) {
+    ++FGeneration;
     FEntries.erase(FEntries.begin() + static_cast<std::ptrdiff_t>(at));
     FStale = true;  // rebuilt on the next search, so that a run of deletions costs one rebuild
   }
   std::size_t Count() const { return FEntries.size(); }
+  // Counts the changes of the table: what was found in it stays found while this stays the same.
+  std::uint64_t Generation() const { return FGeneration; }
   const std::string& Name(std::size_t at) const { return FEntries[at].Name; }
   Record& Item(std::size_t at) const { return *FEntries[at].Item; }
 
@@ -147,6 +151,7 @@ class TSortedTable {
   }
 
   std::vector<Entry> FEntries;
+  std::uint64_t FGeneration = 0;
   // The index is derived from FEntries alone; it is rebuilt lazily after deletions and growth.
   mutable std::vector<TSlot> FSlots;
   mutable std::size_t FMask = 0;

@@ -44,10 +44,35 @@ TEST(ErrorText, APlaceAtTheEndOfTheLineHasItsCaretBehindIt) {
 }
 
 TEST(ErrorText, ShiftJisLinesKeepTheirBytesAndCountCharacters) {
-  // Two double-byte characters, then the place: two caret columns, not four.
+  // Two double-byte characters, then the place: column 8, and under them the caret moves by their
+  // width, two columns each.
   const std::string line = "'\x82\xA0\x82\xA2' + y";
   EXPECT_EQ(PrintedErrorText(Failure("m", {1, 8, 9}, {}, {line}, CodePage::ShiftJis), "tavrel", 100),
-            "s.krv:1:8: m\n" + line + "\n       ^\n");
+            "s.krv:1:8: m\n" + line + "\n         ^\n");
+}
+
+struct CaretCase {
+  std::string line;
+  std::size_t offset;
+  std::string caret;
+};
+
+// The caret stands under its character as a terminal draws the line: wide and fullwidth characters
+// take two columns, combining marks none, tabs stay tabs, and a byte that is no UTF-8 (shown as
+// U+FFFD) one.
+TEST(ErrorText, TheCaretCountsColumnsAsTheTerminalDrawsThem) {
+  const CaretCase cases[] = {
+      {"result := '\xE3\x81\x82\xE3\x81\x84' + x", 21, std::string(19, ' ') + "^"},
+      {"'\xEF\xBC\xA1' + x", 8, std::string(7, ' ') + "^"},
+      {"'e\xCC\x81' + x", 8, std::string(6, ' ') + "^"},
+      {"\t'\xE3\x81\x82' + x", 9, "\t" + std::string(7, ' ') + "^"},
+      {"'\x80\xE3' + x", 7, std::string(7, ' ') + "^"},
+  };
+  for (const CaretCase& c : cases) {
+    const std::string printed =
+        PrintedErrorText(Failure("m", {1, 1, static_cast<std::uint32_t>(c.offset)}, {}, {c.line}), "tavrel", 100);
+    EXPECT_EQ(printed.substr(printed.rfind('\n', printed.size() - 2) + 1), c.caret + "\n") << c.line;
+  }
 }
 
 TEST(ErrorText, TheErrorBoxAddsTheScriptsLine) {

@@ -121,7 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{{"Run('result := ''a'';' + #13#10 + '  result := IntToStr(1 div 0)');"},
                   "ゼロによる除算 @ 1:1 run 2:24"},
         // Columns count characters: UTF-8 lead bytes only.
-        PlaceCase{{"result := '\xC3\xA4\xC3\xB6' + x;"}, "変数または関数は定義されていません[x] @ 1:18"}),
+        PlaceCase{{"result := '\xC3\xA4\xC3\xB6' + x;"}, "変数または関数は定義されていません[x] @ 1:18"},
+        // Wide characters are one character each; a byte that is no UTF-8 is shown as U+FFFD, one
+        // character; a tab is one; a line that ends in CR LF is read as its tokens.
+        PlaceCase{{"result := '\xE3\x81\x82\xE3\x81\x84' + x;"}, "変数または関数は定義されていません[x] @ 1:18"},
+        PlaceCase{{"result := '\x80\xE3' + x;"}, "変数または関数は定義されていません[x] @ 1:18"},
+        PlaceCase{{"BEGIN\r", "\tresult := '\xE3\x81\x82' +\t1;\r", "END.\r"}, "文法エラーです[1] @ 2:18"},
+        // A call statement's own argument list: the token where the list went wrong, as in an
+        // expression.
+        PlaceCase{{"BEGIN", "  Sleep(1, 10);", "END."}, "文法エラーです[,] @ 2:10"},
+        PlaceCase{{"  Copy('a',1,1,2);"}, "文法エラーです[,] @ 1:15"},
+        PlaceCase{{"  Sleep 10;"}, "文法エラーです[10] @ 1:9"},
+        PlaceCase{{"VAR i: Integer;", "BEGIN", "  FOR i := 1 TO 2 DO", "    Sleep(i, 'x');", "END."},
+                  "文法エラーです[,] @ 4:12"},
+        PlaceCase{{"  result := Copy('a',1,1,2);"}, "文法エラーです[,] @ 1:25"},
+        // The other bodies: REPEAT, ELSE, a compound, a FOR bound, a CASE's ELSE.
+        PlaceCase{{"REPEAT", "  result := result + 1", "UNTIL 1;"}, "文法エラーです[1] @ 2:22"},
+        PlaceCase{{"IF SLifePer < 50 THEN result := 'low'", "ELSE BEGIN", "  result := 'high' + * 2", "END;"},
+                  "文法エラーです[*] @ 3:22"},
+        PlaceCase{{"VAR i: Integer;", "BEGIN", "  FOR i := 1 TO 10 div 0 DO result := 'x';", "END."},
+                  "ゼロによる除算 @ 3:20"},
+        PlaceCase{{"CASE SLifePer OF", "  0: result := 'low';", "ELSE", "  result := 'x' + Nope", "END;"},
+                  "変数または関数は定義されていません[Nope] @ 4:19"},
+        PlaceCase{{"VAR i: Integer;", "BEGIN", "  i := 0;", "  REPEAT i := i + 1 UNTIL i div (i - 1) > 0;", "END."},
+                  "ゼロによる除算 @ 4:29"}),
     tavrel::test_names::ByRowAnd<&PlaceCase::source>());
 
 TEST(ErrorPlace, HostTextsAreTheirOwnPlace) {
@@ -159,8 +182,10 @@ TEST(ErrorPlace, ColumnsCountCharactersOfTheCodePage) {
   const ColumnCase cases[] = {
       {CodePage::Utf8, "ab", 1, 2},
       {CodePage::Utf8, "\xE3\x81\x82x", 3, 2},
-      // A stray continuation byte starts no character; a lone lead byte does.
-      {CodePage::Utf8, "\x80x", 1, 1},
+      // A byte that starts no valid character is shown as U+FFFD: one character.
+      {CodePage::Utf8, "\x80x", 1, 2},
+      {CodePage::Utf8, "\xE3\x81x", 2, 3},
+      {CodePage::Utf8, "\xC0\xAFx", 2, 3},
       {CodePage::Utf8, "\xE3x", 1, 2},
       {CodePage::ShiftJis, "\x82\xA0x", 2, 2},
       {CodePage::ShiftJis, "a\x82\xA0\x82\xA0x", 5, 4},

@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The program text is scanned as a whole: an open literal runs on through the line break
         // to the next quote, or to the end of the program text, exactly as that text reads.
         testing_support::StatementCase{"result := 'abc\nx';", "result='abc\r\nx '"},
-        testing_support::StatementCase{"result := 'abc\nh := 1", "h=0 result=''abc\r\nh := 1\r\n'"},
+        // An open literal runs to the end of the text it is read from: the statement, one blank after
+        // each of its tokens.
+        testing_support::StatementCase{"result := 'abc\nh := 1", "h=0 result=''abc\r\nh := 1\r\n '"},
         // Assignments made before an error stay made.
         testing_support::StatementCase{"result := 'before';\nh := 1 div 0;\nresult := 'after'",
                                        "error: ゼロによる除算 | result='before'"},
