@@ -30,7 +30,10 @@ void RunEventLoop(const EventLoopParts& parts) {
       now = clock.TickCount();
       pacer.RefreshDone(now);
     }
-    pacer.SetPolling(!parts.events.ReportsWindowChanges());
+    const bool reported = parts.events.ReportsWindowChanges();
+    pacer.SetPolling(!reported);
+    // A title that changes under a splice is reported, and that report brings the next refresh.
+    parts.overlay.SetChangesReported(reported);
     pacer.SetCycleOnTimer(!(parts.text_follows_power && parts.events.ReportsPowerAndStopRequests()));
     const std::uint32_t wait = pacer.WaitTime(now);
     const platform::Wakening woke =

@@ -49,6 +49,9 @@ TAdtitle::TAdtitle(platform::WindowSystem& windows, platform::Clock& clock, std:
 
 TAdtitle::~TAdtitle() {
   FText.clear();
+  // No refresh comes after this one to answer a change report: a title that changes under the last
+  // splices is tried again here.
+  FChangesReported = false;
   try {
     Refresh();
     // The last window is hidden (withdrawn to a tray) or nothing has the foreground: the text still
@@ -131,7 +134,7 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       // The caption is still what we wrote or last recorded.
       if (inserted == text) break;
     } else if (caption.empty() || joined.empty() || inserted.empty()) {
-      if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || attempt >= kAttempts) return;
+      if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || !RetriesAfterChange(attempt)) return;
       continue;
     } else if (OccursAt(caption, prefix.size(), inserted)) {
       // The old text still follows a prefix of the old length, whatever became of prefix and suffix.
@@ -146,7 +149,7 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       const std::size_t found =
           end > begin ? std::string_view(caption).substr(begin, end - begin).find(inserted) : std::string::npos;
       if (found == std::string::npos) {
-        if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || attempt >= kAttempts) return;
+        if (StartFresh(wnd, caption, text) != platform::TitleWrite::kChanged || !RetriesAfterChange(attempt)) return;
         continue;
       }
       const std::size_t at = begin + found;
@@ -168,12 +171,18 @@ void TAdtitle::Splice(platform::WindowHandle wnd, const std::string& text) {
       // The window still shows the old text (or a title of its own), so the next look must search
       // for that one, not for the new text that was not written.
       FSegments.SetItem(TLiStr::kInserted, inserted);
-      if (result == platform::TitleWrite::kChanged && attempt < kAttempts) continue;
+      if (result == platform::TitleWrite::kChanged && RetriesAfterChange(attempt)) continue;
       return;
     }
     break;
   }
   if (text.empty()) FSegments.Clear();
+}
+
+bool TAdtitle::RetriesAfterChange(int attempt) const {
+  // A reported change (a toolkit's second title request, say) wakes the next refresh at once; a pause
+  // here would hold up everything else until then.
+  return !FChangesReported && attempt < kAttempts;
 }
 
 platform::TitleWrite TAdtitle::StartFresh(platform::WindowHandle wnd, const std::string& caption,

@@ -317,6 +317,29 @@ TEST_P(RetitleTest, LatestOwnTitleWins) {
   EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100}));
 }
 
+// While the window system reports title changes, the retitle's report brings the next refresh: the
+// splice ends at once instead of pausing, writes nothing over the window's new title, and the next
+// refresh starts from it.
+TEST_P(RetitleTest, ReportedChangeEndsTheSpliceAndTheNextRefreshAnswersIt) {
+  const RetitleCase& c = GetParam();
+  const auto wnd = windows.AddWindow(c.before);
+  windows.SetForeground(wnd);
+  TAdtitle overlay(windows, clock, {});
+  overlay.SetChangesReported(true);
+  for (std::size_t i = 0; i + 1 < c.text.size(); ++i) overlay.SetText(c.text[i]);
+  windows.before_write = [&](platform::WindowHandle w) {
+    windows.Rename(w, c.renamed);
+    windows.before_write = nullptr;
+  };
+  overlay.SetText(c.text.back());
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(windows.changed_under_write, 1);
+  EXPECT_EQ(windows.Title(wnd), c.renamed);
+  overlay.Refresh();
+  EXPECT_EQ(windows.Title(wnd), c.expected);
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RetitleTest,
     ::testing::Values(RetitleCase{"FreshWindow", "A", "B", "B" + kText87, {kText87}},
@@ -368,6 +391,44 @@ TEST_F(OverlayTest, TitleThatChangesOnceIsWrittenOnTheSecondAttempt) {
   overlay.SetText(kText86);
   EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100}));
   EXPECT_EQ(windows.Title(wnd), "Editor" + kText86 + " [1]");
+}
+
+// The window retitles right after the overlay's look (a toolkit's second title request): with
+// changes reported, the confirming look ends the splice without a pause or a write.
+TEST_F(OverlayTest, ReportedChangeSeenByTheConfirmingLookEndsTheSplice) {
+  const auto wnd = windows.AddWindow("Editor");
+  windows.SetForeground(wnd);
+  TAdtitle overlay(windows, clock, {});
+  overlay.SetChangesReported(true);
+  overlay.SetText(kText87);
+  windows.after_read = [&](platform::WindowHandle w) {
+    windows.Rename(w, "Editor" + kText87 + " [1]");
+    windows.after_read = nullptr;
+  };
+  windows.writes.clear();
+  overlay.SetText(kText86);
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(windows.writes.empty());
+  overlay.Refresh();
+  EXPECT_EQ(windows.Title(wnd), "Editor" + kText86 + " [1]");
+}
+
+// At stop no refresh follows to answer a report: a title that changes under the last splice is tried
+// again, and the text still comes out.
+TEST_F(OverlayTest, DestructorTriesAgainAfterAChangeEvenWhenChangesAreReported) {
+  const auto wnd = windows.AddWindow("Editor");
+  windows.SetForeground(wnd);
+  {
+    TAdtitle overlay(windows, clock, {});
+    overlay.SetChangesReported(true);
+    overlay.SetText(kText87);
+    windows.before_write = [&](platform::WindowHandle w) {
+      windows.Rename(w, "Editor" + kText87 + " [2]");
+      windows.before_write = nullptr;
+    };
+  }
+  EXPECT_EQ(windows.Title(wnd), "Editor [2]");
+  EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100}));
 }
 
 TEST_F(OverlayTest, WindowVanishingMidSpliceIsHarmless) {
