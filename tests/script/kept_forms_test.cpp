@@ -5,6 +5,7 @@
 // tables under the kept forms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,7 +167,8 @@ std::string Trace(const std::vector<std::string>& source, bool keep) {
   };
   k.IntFuncParam = [&](const std::string&, std::int32_t, const TParamList& args, std::int32_t& err,
                        std::int64_t& value) {
-    value = args[0].Record.IntValue * 2;
+    // Wraps like the engine's own arithmetic, so a script that doubles past the range is no fault of the host.
+    value = static_cast<std::int64_t>(static_cast<std::uint64_t>(args[0].Record.IntValue) * 2U);
     seen += "Twice(" + std::to_string(args[0].Record.IntValue) + ") ";
     err = 0;
   };
