@@ -262,7 +262,10 @@ class PrintWithUPower(dbusmock.DBusTestCase):
 
     def test_a_stalled_reader_gets_whole_lines_and_then_the_latest(self):
         """Lines of 4 MiB a second, far more than a pipe holds; the reader stalls for several of them."""
-        launch = self.start("--print", self.script(BIG_LINES))
+        # AddressSanitizer holds freed blocks back for a while, which would count here as the program's own.
+        unquarantined = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":quarantine_size_mb=0"} \
+            if "ASAN_OPTIONS" in os.environ else {}
+        launch = self.start("--print", self.script(BIG_LINES), **unquarantined)
         # Read as they come for a while first, so that the allocator has grown to what a cycle needs.
         first = None
         deadline = time.monotonic() + 4
