@@ -19,7 +19,7 @@ namespace {
 // divide by zero, calls with effects, and, now and then, a token dropped, doubled or thrown in.
 class ScriptWriter {
  public:
-  explicit ScriptWriter(std::uint32_t seed) : FRandom(seed) {}
+  explicit ScriptWriter(std::uint32_t seed) : random_(seed) {}
 
   std::vector<std::string> Script() {
     std::vector<std::string> lines = {"VAR i, j, n: Integer; s: String; r: Real;", "BEGIN"};
@@ -31,7 +31,7 @@ class ScriptWriter {
   }
 
  private:
-  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRandom); }
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
   template <std::size_t N>
   const char* One(const char* const (&words)[N]) {
     return words[Pick(0, static_cast<int>(N) - 1)];
@@ -141,7 +141,7 @@ class ScriptWriter {
     }
   }
 
-  std::mt19937 FRandom;
+  std::mt19937 random_;
 };
 
 // Everything the host sees of one run.
