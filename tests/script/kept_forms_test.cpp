@@ -19,7 +19,7 @@ namespace {
 // divide by zero, calls with effects, and, now and then, a token dropped, doubled or thrown in.
 class ScriptWriter {
  public:
-  explicit ScriptWriter(std::uint32_t seed) : random_(seed) {}
+  explicit ScriptWriter(std::uint32_t number) : random_(number) {}
 
   std::vector<std::string> Script() {
     std::vector<std::string> lines = {"VAR i, j, n: Integer; s: String; r: Real;", "BEGIN"};
@@ -193,15 +193,15 @@ std::string Trace(const std::vector<std::string>& source, bool keep) {
 TEST(KeptForms, RandomScriptsRunAlikeWithAndWithout) {
   int failed = 0;
   int errors = 0;
-  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-    const std::vector<std::string> source = ScriptWriter(seed).Script();
+  for (std::uint32_t number = 1; number <= 3000; ++number) {
+    const std::vector<std::string> source = ScriptWriter(number).Script();
     const std::string kept = Trace(source, true);
     const std::string read = Trace(source, false);
     if (read.find("error[") != std::string::npos) ++errors;
     if (kept != read && ++failed <= 5) {
       std::string text;
       for (const std::string& line : source) text += line + "\n";
-      ADD_FAILURE() << "seed " << seed << "\n" << text << "kept: " << kept << "\nread: " << read;
+      ADD_FAILURE() << "script number " << number << "\n" << text << "kept: " << kept << "\nread: " << read;
     }
   }
   EXPECT_EQ(failed, 0);
